@@ -1,0 +1,17 @@
+# Fails when a file outside src/platform/ includes a backend library's header.
+file(GLOB_RECURSE files ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/tools/*.h ${ROOT}/tools/*.cpp
+     ${ROOT}/tests/*.h ${ROOT}/tests/*.cpp ${ROOT}/bench/*.h ${ROOT}/bench/*.cpp)
+set(bad "")
+foreach(f ${files})
+  if(f MATCHES "^${ROOT}/src/platform/")
+    continue()
+  endif()
+  file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|ft2build|freetype/|fontconfig/|iconv\\.h)")
+  if(hits)
+    list(APPEND bad "${f}: ${hits}")
+  endif()
+endforeach()
+if(bad)
+  list(JOIN bad "\n" text)
+  message(FATAL_ERROR "backend headers included outside src/platform/:\n${text}")
+endif()
