@@ -1,0 +1,61 @@
+// Handle bookkeeping and the glyph cache; see gdi_state.h.
+#include "platform/gdi/gdi_state.h"
+
+namespace platform::gdi {
+namespace {
+
+// A message box of text touches a few hundred glyphs; the cache is dropped whole when it
+// outgrows this, which bounds its memory without any per-glyph bookkeeping.
+constexpr std::size_t kMaxCachedGlyphs = 4096;
+
+constexpr int kStockFontHeight = 16;
+
+}  // namespace
+
+GdiState& GdiState::Get() {
+    static GdiState state;
+    return state;
+}
+
+GdiState::~GdiState() {
+    for (Font* font : fonts) delete font;
+    for (DeviceContext* dc : contexts) delete dc;
+}
+
+Font* GdiState::StockFont() {
+    if (!stock_font_ready_) {
+        stock_font_.face = faces.Find("");
+        stock_font_.em_x = kStockFontHeight;
+        stock_font_.em_y = kStockFontHeight;
+        stock_font_ready_ = true;
+    }
+    return &stock_font_;
+}
+
+bool GdiState::IsFont(HGDIOBJ object) {
+    Font* font = reinterpret_cast<Font*>(object);
+    return font == StockFont() || fonts.count(font) != 0;
+}
+
+bool GdiState::IsSelected(const Font* font) const {
+    for (const DeviceContext* dc : contexts) {
+        if (dc->font == font) return true;
+    }
+    return false;
+}
+
+DeviceContext* GdiState::Context(HDC dc) {
+    DeviceContext* context = reinterpret_cast<DeviceContext*>(dc);
+    return contexts.count(context) != 0 ? context : nullptr;
+}
+
+const Glyph& GdiState::CachedGlyph(const Font& font, UINT code) {
+    const GlyphKey key{font.face, font.em_x, font.em_y, font.italic, code};
+    if (const auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    if (glyphs_.size() >= kMaxCachedGlyphs) glyphs_.clear();
+    Glyph& glyph = glyphs_[key];
+    RenderGlyph(font, code, nullptr, &glyph);
+    return glyph;
+}
+
+}  // namespace platform::gdi
