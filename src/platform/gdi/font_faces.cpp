@@ -30,6 +30,8 @@ FontFaces::FontFaces() {
 FontFaces::~FontFaces() {
     for (auto& [file, face] : by_file_) FT_Done_Face(face);
     if (library_) FT_Done_FreeType(library_);
+    // Fontconfig's configuration is process-wide; this is its only user.
+    FcFini();
 }
 
 FT_Face FontFaces::Find(std::string_view cp932_name) {
