@@ -1,13 +1,14 @@
 // Image decoders behind the D3DX loaders, fed files built here with libpng, libjpeg and small
 // byte writers for BMP, TGA and PPM.
+#include <gtest/gtest.h>
 #include <png.h>
 
-#include <jpeglib.h>
-#include <cstdio>
-
-#include <gtest/gtest.h>
-
+#include <cstdio>  // before jpeglib.h, which needs FILE and size_t
+#include <cstdlib>
 #include <cstring>
+
+#include <jpeglib.h>
+
 #include <string>
 #include <vector>
 

@@ -1,9 +1,9 @@
 // JPEG through libjpeg(-turbo), decoded straight to B, G, R, A bytes with alpha 255. A warning
 // (a truncated or damaged stream that libjpeg would patch up with grey) refuses the file.
-#include <jpeglib.h>
-#include <cstdio>  // jpeglib.h needs FILE
-
 #include <csetjmp>
+#include <cstdio>  // before jpeglib.h, which needs FILE and size_t
+
+#include <jpeglib.h>
 
 #include "platform/d3dx/image_decoder.h"
 
