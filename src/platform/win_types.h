@@ -70,8 +70,12 @@ constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
 constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
-constexpr inline bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr inline bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr inline bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr inline bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
 
 struct POINT {
     LONG x;
@@ -109,5 +113,9 @@ using REFGUID = const GUID&;
 using IID = GUID;
 using REFIID = const GUID&;
 
-constexpr inline WORD LOWORD(DWORD_PTR v) { return static_cast<WORD>(v & 0xFFFF); }
-constexpr inline WORD HIWORD(DWORD_PTR v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+constexpr inline WORD LOWORD(DWORD_PTR v) {
+    return static_cast<WORD>(v & 0xFFFF);
+}
+constexpr inline WORD HIWORD(DWORD_PTR v) {
+    return static_cast<WORD>((v >> 16) & 0xFFFF);
+}

@@ -1,0 +1,217 @@
+// LZSS decode and encode. The stream format and the encoder's tree walk follow the classic
+// coder exactly, so streams written by older builds and by the tools stay byte-compatible.
+#include "archive/lzss_codec.h"
+
+#include <cstring>
+#include <new>
+
+int LzssCodec::Decode(const std::uint8_t* source, std::uint32_t source_size,
+                      std::uint8_t** destination, std::uint32_t unpacked_size, bool allocate) {
+    if (unpacked_size == 0) return 1;
+    if (destination == nullptr || (source == nullptr && source_size > 0)) return 1;
+    if (allocate) {
+        *destination = new (std::nothrow) std::uint8_t[unpacked_size];
+        if (*destination == nullptr) return 1;
+    }
+    std::uint8_t* out = *destination;
+    if (out == nullptr) return 1;
+
+    std::memset(ring_, 0, sizeof ring_);
+    unsigned r = kFirstWrite;
+    unsigned flags = 0;
+    std::uint32_t in = 0;
+    std::uint32_t produced = 0;
+    while (true) {
+        flags >>= 1;
+        if ((flags & 0x100) == 0) {
+            if (in >= source_size) break;
+            flags = source[in++] | 0xFF00u;
+        }
+        if (flags & 1) {
+            if (in >= source_size) break;
+            const std::uint8_t c = source[in++];
+            out[produced++] = c;
+            ring_[r] = c;
+            r = (r + 1) & (kRingSize - 1);
+            if (produced == unpacked_size) return 0;
+        } else {
+            if (source_size - in < 2) break;
+            const unsigned b0 = source[in++];
+            const unsigned b1 = source[in++];
+            const unsigned position = b0 | ((b1 & 0xF0u) << 4);
+            const unsigned length = (b1 & 0x0Fu) + kThreshold + 1;
+            for (unsigned k = 0; k < length; ++k) {
+                const std::uint8_t c = ring_[(position + k) & (kRingSize - 1)];
+                out[produced++] = c;
+                ring_[r] = c;
+                r = (r + 1) & (kRingSize - 1);
+                if (produced == unpacked_size) return 0;
+            }
+        }
+    }
+    // The packed bytes ran out first.
+    if (allocate) {
+        delete[] * destination;
+        *destination = nullptr;
+    }
+    return 1;
+}
+
+void LzssCodec::InsertNode(int r) {
+    const std::uint8_t* key = &ring_[r];
+    int cmp = 1;
+    std::uint32_t p = kRingSize + 1 + key[0];
+    right_[r] = left_[r] = kNil;
+    match_length_ = 0;
+    while (true) {
+        if (cmp >= 0) {
+            if (right_[p] == kNil) {
+                right_[p] = r;
+                parent_[r] = p;
+                return;
+            }
+            p = right_[p];
+        } else {
+            if (left_[p] == kNil) {
+                left_[p] = r;
+                parent_[r] = p;
+                return;
+            }
+            p = left_[p];
+        }
+        int i = 1;
+        for (; i < kLongestMatch; ++i) {
+            cmp = key[i] - ring_[p + i];
+            if (cmp != 0) break;
+        }
+        if (i > match_length_) {
+            match_position_ = static_cast<int>(p);
+            match_length_ = i;
+            if (i >= kLongestMatch) break;
+        }
+    }
+    // An equal string: r takes p's place in the tree.
+    parent_[r] = parent_[p];
+    left_[r] = left_[p];
+    right_[r] = right_[p];
+    parent_[left_[p]] = r;
+    parent_[right_[p]] = r;
+    if (right_[parent_[p]] == p) {
+        right_[parent_[p]] = r;
+    } else {
+        left_[parent_[p]] = r;
+    }
+    parent_[p] = kNil;
+}
+
+void LzssCodec::DeleteNode(int p) {
+    if (parent_[p] == kNil) return;
+    std::uint32_t q;
+    if (right_[p] == kNil) {
+        q = left_[p];
+    } else if (left_[p] == kNil) {
+        q = right_[p];
+    } else {
+        q = left_[p];
+        if (right_[q] != kNil) {
+            do {
+                q = right_[q];
+            } while (right_[q] != kNil);
+            right_[parent_[q]] = left_[q];
+            parent_[left_[q]] = parent_[q];
+            left_[q] = left_[p];
+            parent_[left_[p]] = q;
+        }
+        right_[q] = right_[p];
+        parent_[right_[p]] = q;
+    }
+    parent_[q] = parent_[p];
+    if (right_[parent_[p]] == static_cast<std::uint32_t>(p)) {
+        right_[parent_[p]] = q;
+    } else {
+        left_[parent_[p]] = q;
+    }
+    parent_[p] = kNil;
+}
+
+int LzssCodec::Encode(const std::uint8_t* source, std::uint8_t** destination,
+                      std::uint32_t source_size, std::uint32_t* packed_size, bool allocate) {
+    if (allocate && destination != nullptr) *destination = nullptr;
+    if (source_size <= 16 || source == nullptr) return 1;
+    const std::uint32_t limit = source_size - 8;
+
+    for (int i = kRingSize + 1; i <= kRingSize + 256; ++i) right_[i] = kNil;
+    for (int i = 0; i < kRingSize; ++i) parent_[i] = kNil;
+    std::memset(ring_, 0, sizeof ring_);
+
+    std::uint8_t group[17];
+    group[0] = 0;
+    unsigned group_size = 1;
+    unsigned mask = 1;
+    int s = 0;
+    int r = kFirstWrite;
+    std::uint32_t in = 0;
+    int len = 0;
+    for (; len < kLongestMatch && in < source_size; ++len) ring_[r + len] = source[in++];
+    for (int i = 1; i <= kLongestMatch; ++i) InsertNode(r - i);
+    InsertNode(r);
+
+    std::uint32_t packed = 0;
+    std::uint8_t* out = nullptr;
+    if (allocate) {
+        if (destination == nullptr) return 1;
+        out = new (std::nothrow) std::uint8_t[limit];
+        if (out == nullptr) return 1;
+    }
+    auto fail = [&] {
+        delete[] out;
+        return 1;
+    };
+
+    while (len > 0) {
+        if (match_length_ > len) match_length_ = len;
+        if (match_length_ <= kThreshold) {
+            match_length_ = 1;
+            group[0] |= static_cast<std::uint8_t>(mask);
+            group[group_size++] = ring_[r];
+        } else {
+            group[group_size++] = static_cast<std::uint8_t>(match_position_);
+            group[group_size++] = static_cast<std::uint8_t>(((match_position_ >> 4) & 0xF0) |
+                                                            (match_length_ - (kThreshold + 1)));
+        }
+        mask <<= 1;
+        if (mask == 0x100) {
+            packed += group_size;
+            if (packed >= limit) return fail();
+            if (out != nullptr) std::memcpy(out + packed - group_size, group, group_size);
+            group[0] = 0;
+            group_size = 1;
+            mask = 1;
+        }
+        const int covered = match_length_;
+        int i = 0;
+        for (; i < covered && in < source_size; ++i) {
+            const std::uint8_t c = source[in++];
+            DeleteNode(s);
+            ring_[s] = c;
+            if (s < kLongestMatch - 1) ring_[s + kRingSize] = c;
+            s = (s + 1) & (kRingSize - 1);
+            r = (r + 1) & (kRingSize - 1);
+            InsertNode(r);
+        }
+        for (; i < covered; ++i) {
+            DeleteNode(s);
+            s = (s + 1) & (kRingSize - 1);
+            r = (r + 1) & (kRingSize - 1);
+            if (--len > 0) InsertNode(r);
+        }
+    }
+    if (group_size > 1) {
+        packed += group_size;
+        if (packed >= limit) return fail();
+        if (out != nullptr) std::memcpy(out + packed - group_size, group, group_size);
+    }
+    if (packed_size != nullptr) *packed_size = packed;
+    if (allocate) *destination = out;
+    return 0;
+}

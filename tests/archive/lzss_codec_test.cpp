@@ -1,0 +1,200 @@
+#include "archive/lzss_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Decodes with the allocate flag; empty optional-like result when decoding fails.
+bool DecodeAll(const Bytes& packed, std::uint32_t size, Bytes* out) {
+    LzssCodec codec;
+    std::uint8_t* buffer = nullptr;
+    const int result =
+        codec.Decode(packed.data(), static_cast<std::uint32_t>(packed.size()), &buffer, size, true);
+    std::unique_ptr<std::uint8_t[]> owner(buffer);
+    if (result != 0) {
+        EXPECT_EQ(buffer, nullptr);
+        return false;
+    }
+    out->assign(buffer, buffer + size);
+    return true;
+}
+
+bool EncodeAll(const Bytes& source, Bytes* packed) {
+    auto codec = std::make_unique<LzssCodec>();
+    std::uint8_t* buffer = nullptr;
+    std::uint32_t size = 0;
+    const int result = codec->Encode(source.data(), &buffer,
+                                     static_cast<std::uint32_t>(source.size()), &size, true);
+    std::unique_ptr<std::uint8_t[]> owner(buffer);
+    if (result != 0) {
+        EXPECT_EQ(buffer, nullptr);
+        return false;
+    }
+    EXPECT_LT(size, source.size() - 8);
+    packed->assign(buffer, buffer + size);
+    return true;
+}
+
+TEST(LzssDecode, HandMadeStreams) {
+    struct Case {
+        const char* what;
+        Bytes packed;
+        std::uint32_t size;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"match from the zero-filled ring", {0x00, 0x00, 0x0F}, 18, Bytes(18, 0)},
+        {"match that copies what it writes", {0x01, 0x61, 0xEE, 0xF3}, 7, Bytes(7, 0x61)},
+        {"match cut at the unpacked size", {0x01, 0x61, 0xEE, 0xF3}, 4, Bytes(4, 0x61)},
+        {"literals only", {0x07, 'a', 'b', 'c'}, 3, {'a', 'b', 'c'}},
+        {"rest of the source ignored", {0x03, 'x', 'y', 0xFF, 0xFF}, 2, {'x', 'y'}},
+        {"second group",
+         {0xFF, '1', '2', '3', '4', '5', '6', '7', '8', 0x01, '9'},
+         9,
+         {'1', '2', '3', '4', '5', '6', '7', '8', '9'}},
+    };
+    for (const Case& c : cases) {
+        Bytes out;
+        ASSERT_TRUE(DecodeAll(c.packed, c.size, &out)) << c.what;
+        EXPECT_EQ(out, c.expected) << c.what;
+    }
+}
+
+TEST(LzssDecode, StreamsThatEndEarlyFail) {
+    const Bytes cases[] = {
+        {},                  // nothing at all
+        {0x01},              // flag byte, no literal
+        {0x00, 0x00},        // half a match
+        {0x01, 'a'},         // one byte where two are wanted
+        {0x00, 0x00, 0x0F},  // a full match that gives 18 where 20 are wanted
+    };
+    const std::uint32_t sizes[] = {1, 1, 3, 2, 20};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Bytes out;
+        EXPECT_FALSE(DecodeAll(cases[i], sizes[i], &out)) << i;
+    }
+}
+
+TEST(LzssDecode, ZeroSizeTouchesNothing) {
+    LzssCodec codec;
+    std::uint8_t byte = 0x42;
+    std::uint8_t* destination = &byte;
+    const std::uint8_t packed[] = {0x01, 0x61};
+    EXPECT_EQ(codec.Decode(packed, 2, &destination, 0, true), 1);
+    EXPECT_EQ(destination, &byte);
+    EXPECT_EQ(byte, 0x42);
+}
+
+TEST(LzssDecode, IntoCallersBuffer) {
+    LzssCodec codec;
+    std::uint8_t buffer[8] = {};
+    std::uint8_t* destination = buffer;
+    const std::uint8_t packed[] = {0x01, 0x61, 0xEE, 0xF3};
+    ASSERT_EQ(codec.Decode(packed, 4, &destination, 7, false), 0);
+    EXPECT_EQ(destination, buffer);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 7), "aaaaaaa");
+    EXPECT_EQ(buffer[7], 0);
+}
+
+TEST(LzssEncode, GivesUpOnShortOrIncompressibleInput) {
+    Bytes packed;
+    EXPECT_FALSE(EncodeAll(Bytes(16, 'a'), &packed));
+    EXPECT_FALSE(EncodeAll(Bytes(1, 'a'), &packed));
+    std::mt19937 random(7);
+    Bytes noise(5000);
+    for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+    EXPECT_FALSE(EncodeAll(noise, &packed));
+
+    // Without the allocate flag only the size is worked out.
+    LzssCodec codec;
+    std::uint8_t* destination = nullptr;
+    std::uint32_t size = 0;
+    const Bytes runs(100, 'z');
+    EXPECT_EQ(codec.Encode(runs.data(), &destination, 100, &size, false), 0);
+    EXPECT_EQ(destination, nullptr);
+    EXPECT_GT(size, 0u);
+    EXPECT_LT(size, 92u);
+}
+
+TEST(LzssEncode, EqualBytesJustPastTheLimit) {
+    for (std::uint32_t n : {17u, 18u}) {
+        const Bytes source(n, 'q');
+        Bytes packed, back;
+        ASSERT_TRUE(EncodeAll(source, &packed)) << n;
+        ASSERT_TRUE(DecodeAll(packed, n, &back)) << n;
+        EXPECT_EQ(back, source) << n;
+    }
+}
+
+Bytes VariedData(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    Bytes out;
+    const std::string text =
+        "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD The quick brown fox jumps over the lazy dog. ";
+    while (out.size() < size) {
+        switch (random() % 4) {
+            case 0:
+                out.insert(out.end(), text.begin(), text.end());
+                break;
+            case 1:
+                out.insert(out.end(), random() % 300, static_cast<std::uint8_t>(random()));
+                break;
+            case 2:
+                for (int i = random() % 200; i > 0; --i)
+                    out.push_back(static_cast<std::uint8_t>(random()));
+                break;
+            default:  // a copy from far back, often beyond the ring
+                if (out.size() > 100) {
+                    const std::size_t from = random() % (out.size() - 50);
+                    out.insert(out.end(), out.begin() + from, out.begin() + from + 50);
+                }
+        }
+    }
+    out.resize(size);
+    return out;
+}
+
+TEST(LzssCodec, RoundTripsLargeVariedData) {
+    const std::size_t sizes[] = {17, 19, 100, 4095, 4096, 4097, 4113, 20000, 300000};
+    for (std::size_t size : sizes) {
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            const Bytes source = VariedData(size, seed);
+            Bytes packed, back;
+            if (!EncodeAll(source, &packed)) continue;  // too random to pack
+            ASSERT_TRUE(DecodeAll(packed, static_cast<std::uint32_t>(size), &back)) << size;
+            EXPECT_EQ(back, source) << size << " seed " << seed;
+        }
+    }
+    // Long runs and zeros wrap the ring many times.
+    const Bytes zeros(100000, 0);
+    Bytes packed, back;
+    ASSERT_TRUE(EncodeAll(zeros, &packed));
+    EXPECT_LT(packed.size(), 100000u / 8);
+    ASSERT_TRUE(DecodeAll(packed, 100000, &back));
+    EXPECT_EQ(back, zeros);
+}
+
+TEST(LzssCodec, OneObjectServesSeveralCalls) {
+    auto codec = std::make_unique<LzssCodec>();
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        const Bytes source = VariedData(6000, seed);
+        std::uint8_t* packed = nullptr;
+        std::uint32_t packed_size = 0;
+        ASSERT_EQ(codec->Encode(source.data(), &packed, 6000, &packed_size, true), 0);
+        std::unique_ptr<std::uint8_t[]> packed_owner(packed);
+        std::uint8_t* back = nullptr;
+        ASSERT_EQ(codec->Decode(packed, packed_size, &back, 6000, true), 0);
+        std::unique_ptr<std::uint8_t[]> back_owner(back);
+        EXPECT_EQ(Bytes(back, back + 6000), source);
+    }
+}
+
+}  // namespace
