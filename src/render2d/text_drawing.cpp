@@ -17,9 +17,8 @@ void Blit(TextSurface& surface, std::uint8_t* bits, int pitch, std::int64_t left
     const ClippedRect c =
         ClipRect(left, top, glyph.width, glyph.height, surface.Width(), surface.Height());
     for (int py = c.y0; py < c.y1; ++py) {
-        const std::uint8_t* row = glyph.bitmap + (py - top) * glyph.pitch;
-        for (int px = c.x0; px < c.x1; ++px)
-            surface.PutPixel(px, py, r, g, b, row[px - left], bits, pitch);
+        const std::uint8_t* row = glyph.bitmap + (py - top) * glyph.pitch + (c.x0 - left);
+        surface.PutSpan(c.x0, py, r, g, b, row, c.x1 - c.x0, bits, pitch);
     }
 }
 

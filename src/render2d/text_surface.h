@@ -19,6 +19,12 @@ class TextSurface {
     // Nothing happens outside the requested size.
     virtual void PutPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                           std::uint8_t a, std::uint8_t* bits, int pitch) = 0;
+    // One row of count pixels from (x, y) rightwards with alphas[i], already clipped to the
+    // requested size by the caller. Pixel by pixel unless a surface does better.
+    virtual void PutSpan(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                         const std::uint8_t* alphas, int count, std::uint8_t* bits, int pitch) {
+        for (int i = 0; i < count; ++i) PutPixel(x + i, y, r, g, b, alphas[i], bits, pitch);
+    }
     // Fills the part of the rectangle that lies on the surface; must not be called while the
     // surface is locked.
     virtual void FillRect(int x, int y, int width, int height, std::uint8_t r, std::uint8_t g,

@@ -1,6 +1,8 @@
 // Handle bookkeeping and the glyph cache; see gdi_state.h.
 #include "platform/gdi/gdi_state.h"
 
+#include "platform/glyph_cache.h"
+
 namespace platform::gdi {
 namespace {
 
@@ -58,4 +60,14 @@ const Glyph& GdiState::CachedGlyph(const Font& font, UINT code) {
     return glyph;
 }
 
+void GdiState::ClearGlyphs() {
+    glyphs_.clear();
+}
+
 }  // namespace platform::gdi
+
+void platform::ClearGlyphCache() {
+    gdi::GdiState& state = gdi::GdiState::Get();
+    std::lock_guard guard(state.lock);
+    state.ClearGlyphs();
+}

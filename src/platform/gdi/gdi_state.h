@@ -49,6 +49,7 @@ class GdiState {
 
     // The glyph of a Shift-JIS code in the font with no extra transform, rendered once.
     const Glyph& CachedGlyph(const Font& font, UINT code);
+    void ClearGlyphs();
 
   private:
     GdiState() = default;
