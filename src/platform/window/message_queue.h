@@ -1,0 +1,15 @@
+// Inside the platform layer: the posted-message queue behind PeekMessageA.
+#pragma once
+
+#include <SDL.h>
+
+namespace platform {
+
+// Async-signal-safe: the next pump posts the close request (0x8001) to the main window.
+void NoteCloseSignal();
+// Drops every posted message and a posted quit.
+void ResetMessageQueue();
+// The cursor follows the mouse events that the pump processes.
+void NoteCursorEvent(const SDL_Event& event);
+
+}  // namespace platform
