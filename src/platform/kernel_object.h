@@ -1,5 +1,6 @@
 // Every HANDLE that the layer hands out (files, searches, and the synchronisation objects of
 // other families) points at a KernelObject, so that one CloseHandle releases any of them.
+// Live objects are registered, so a stale or made-up handle is refused, never followed.
 #pragma once
 
 #include "platform/win_types.h"
@@ -8,18 +9,24 @@ namespace platform {
 
 class KernelObject {
   public:
-    KernelObject() = default;
+    KernelObject();
     KernelObject(const KernelObject&) = delete;
     KernelObject& operator=(const KernelObject&) = delete;
-    virtual ~KernelObject() = default;
+    virtual ~KernelObject();
+
+    // WaitForSingleObject: WAIT_OBJECT_0, WAIT_TIMEOUT or WAIT_FAILED. Objects that cannot be
+    // waited on fail.
+    virtual DWORD Wait(DWORD milliseconds);
 
     HANDLE AsHandle() { return static_cast<HANDLE>(this); }
-    // Null for null and INVALID_HANDLE_VALUE.
-    static KernelObject* FromHandle(HANDLE handle) {
-        if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
-        return static_cast<KernelObject*>(handle);
-    }
+    // Null for null, INVALID_HANDLE_VALUE and every handle that is not open.
+    static KernelObject* FromHandle(HANDLE handle);
 };
+
+template <typename T>
+T* HandleAs(HANDLE handle) {
+    return dynamic_cast<T*>(KernelObject::FromHandle(handle));
+}
 
 }  // namespace platform
 

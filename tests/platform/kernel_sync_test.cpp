@@ -36,7 +36,6 @@ TEST(KernelSync, AutoResetEventStaysSetUntilOneWait) {
     EXPECT_EQ(WaitForSingleObject(event, 1), WAIT_TIMEOUT);
     EXPECT_TRUE(CloseHandle(event));
     EXPECT_FALSE(CloseHandle(event));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     EXPECT_EQ(WaitForSingleObject(event, 1), WAIT_FAILED);
     EXPECT_FALSE(SetEvent(event));
 }

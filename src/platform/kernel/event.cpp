@@ -3,7 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/kernel/kernel_object.h"
+#include "platform/kernel_object.h"
 #include "platform/win_error.h"
 #include "platform/win_sync.h"
 
@@ -50,8 +50,8 @@ class EventObject : public platform::KernelObject {
     std::condition_variable changed_;
 };
 
-std::shared_ptr<EventObject> FindEvent(HANDLE handle) {
-    auto event = platform::LookupHandleAs<EventObject>(handle);
+EventObject* FindEvent(HANDLE handle) {
+    auto* event = platform::HandleAs<EventObject>(handle);
     if (!event) SetLastError(ERROR_INVALID_HANDLE);
     return event;
 }
@@ -59,19 +59,18 @@ std::shared_ptr<EventObject> FindEvent(HANDLE handle) {
 }  // namespace
 
 HANDLE CreateEventA(SECURITY_ATTRIBUTES*, BOOL manual_reset, BOOL initial_state, LPCSTR) {
-    return platform::RegisterHandle(
-        std::make_shared<EventObject>(manual_reset != FALSE, initial_state != FALSE));
+    return (new EventObject(manual_reset != FALSE, initial_state != FALSE))->AsHandle();
 }
 
 BOOL SetEvent(HANDLE handle) {
-    auto event = FindEvent(handle);
+    EventObject* event = FindEvent(handle);
     if (!event) return FALSE;
     event->Set();
     return TRUE;
 }
 
 BOOL ResetEvent(HANDLE handle) {
-    auto event = FindEvent(handle);
+    EventObject* event = FindEvent(handle);
     if (!event) return FALSE;
     event->Reset();
     return TRUE;

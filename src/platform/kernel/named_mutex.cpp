@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/host_seam.h"
-#include "platform/kernel/kernel_object.h"
+#include "platform/kernel_object.h"
 #include "platform/text_encoding.h"
 #include "platform/win_error.h"
 #include "platform/win_sync.h"
@@ -92,14 +92,14 @@ HANDLE CreateMutexA(SECURITY_ATTRIBUTES*, BOOL, LPCSTR name) {
         SetLastError(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
         return nullptr;
     }
-    auto mutex = std::make_shared<NamedMutex>(fd);
+    auto* mutex = new NamedMutex(fd);
     // The single-instance guard always asks for ownership; a mutex held elsewhere exists.
     SetLastError(mutex->TryAcquire() ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS);
-    return platform::RegisterHandle(mutex);
+    return mutex->AsHandle();
 }
 
 BOOL ReleaseMutex(HANDLE handle) {
-    auto mutex = platform::LookupHandleAs<NamedMutex>(handle);
+    auto* mutex = platform::HandleAs<NamedMutex>(handle);
     if (!mutex) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

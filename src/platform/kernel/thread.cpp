@@ -1,48 +1,59 @@
-// Threads over std::thread. The object keeps the thread's exit code; a wait joins it, and
-// closing the handle of a running thread lets it run on detached, as on Windows.
+// Threads over std::thread. The thread and its handle share the exit state, so closing the
+// handle of a running thread lets it run on detached, as on Windows; a wait joins it.
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
-#include "platform/kernel/kernel_object.h"
+#include "platform/kernel_object.h"
 #include "platform/win_error.h"
 #include "platform/win_sync.h"
 
 namespace {
 
+struct ThreadState {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    DWORD exit_code = 0;
+};
+
 class ThreadObject : public platform::KernelObject {
   public:
+    ThreadObject(ThreadStartRoutine start, void* argument)
+        : state_(std::make_shared<ThreadState>()) {
+        thread_ = std::thread([start, argument, state = state_] {
+            unsigned code = start(argument);
+            std::lock_guard<std::mutex> guard(state->lock);
+            state->exit_code = code;
+            state->done = true;
+            state->finished.notify_all();
+        });
+    }
+
     ~ThreadObject() override {
         if (thread_.joinable()) thread_.detach();
     }
 
-    void Start(ThreadStartRoutine start, void* argument, std::shared_ptr<ThreadObject> self) {
-        // The thread holds its own object so that an early CloseHandle cannot free it.
-        thread_ = std::thread([start, argument, self] {
-            unsigned code = start(argument);
-            std::lock_guard<std::mutex> guard(self->lock_);
-            self->exit_code_ = code;
-            self->done_ = true;
-            self->finished_.notify_all();
-        });
-    }
-
     DWORD Wait(DWORD milliseconds) override {
-        std::unique_lock<std::mutex> guard(lock_);
-        auto done = [this] { return done_; };
+        std::unique_lock<std::mutex> guard(state_->lock);
+        auto done = [this] { return state_->done; };
         if (milliseconds == INFINITE) {
-            finished_.wait(guard, done);
-        } else if (!finished_.wait_for(guard, std::chrono::milliseconds(milliseconds), done)) {
+            state_->finished.wait(guard, done);
+        } else if (!state_->finished.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                                              done)) {
             return WAIT_TIMEOUT;
         }
+        guard.unlock();
+        std::lock_guard<std::mutex> join_guard(join_lock_);
         if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
         return WAIT_OBJECT_0;
     }
 
     DWORD ExitCode() {
-        std::lock_guard<std::mutex> guard(lock_);
-        return done_ ? exit_code_ : STILL_ACTIVE;
+        std::lock_guard<std::mutex> guard(state_->lock);
+        return state_->done ? state_->exit_code : STILL_ACTIVE;
     }
 
     unsigned Id() const {
@@ -50,11 +61,9 @@ class ThreadObject : public platform::KernelObject {
     }
 
   private:
+    std::shared_ptr<ThreadState> state_;
+    std::mutex join_lock_;
     std::thread thread_;
-    std::mutex lock_;
-    std::condition_variable finished_;
-    bool done_ = false;
-    DWORD exit_code_ = 0;
 };
 
 }  // namespace
@@ -65,15 +74,13 @@ uintptr_t _beginthreadex(void*, unsigned, ThreadStartRoutine start, void* argume
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    auto thread = std::make_shared<ThreadObject>();
-    HANDLE handle = platform::RegisterHandle(thread);
-    thread->Start(start, argument, thread);
+    auto* thread = new ThreadObject(start, argument);
     if (thread_id) *thread_id = thread->Id();
-    return reinterpret_cast<uintptr_t>(handle);
+    return reinterpret_cast<uintptr_t>(thread->AsHandle());
 }
 
 BOOL GetExitCodeThread(HANDLE handle, DWORD* exit_code) {
-    auto thread = platform::LookupHandleAs<ThreadObject>(handle);
+    auto* thread = platform::HandleAs<ThreadObject>(handle);
     if (!thread || !exit_code) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
