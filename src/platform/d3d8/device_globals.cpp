@@ -1,0 +1,89 @@
+#include "platform/d3d8/device_globals.h"
+
+#include <mutex>
+
+namespace platform {
+namespace {
+
+std::mutex& GlobalsMutex() {
+    static std::mutex m;
+    return m;
+}
+
+DeviceTestHooks& Hooks() {
+    static DeviceTestHooks hooks;
+    return hooks;
+}
+
+FrameCaptureHook& Capture() {
+    static FrameCaptureHook hook;
+    return hook;
+}
+
+DeviceWindowSink& Sink() {
+    static DeviceWindowSink sink;
+    return sink;
+}
+
+d3d8::LossDeclaration& Loss() {
+    static d3d8::LossDeclaration loss;
+    return loss;
+}
+
+}  // namespace
+
+void SetDeviceTestHooks(const DeviceTestHooks& hooks) {
+    std::lock_guard lock(GlobalsMutex());
+    Hooks() = hooks;
+}
+
+const DeviceTestHooks& GetDeviceTestHooks() {
+    return Hooks();
+}
+
+void DeclareDeviceLost(unsigned lostChecks) {
+    std::lock_guard lock(GlobalsMutex());
+    ++Loss().generation;
+    Loss().lostChecks = lostChecks;
+}
+
+void SetFrameCaptureHook(FrameCaptureHook hook) {
+    std::lock_guard lock(GlobalsMutex());
+    Capture() = std::move(hook);
+}
+
+void SetDeviceWindowSink(DeviceWindowSink sink) {
+    std::lock_guard lock(GlobalsMutex());
+    Sink() = std::move(sink);
+}
+
+namespace d3d8 {
+
+LossDeclaration CurrentLossDeclaration() {
+    std::lock_guard lock(GlobalsMutex());
+    return Loss();
+}
+
+void DeliverFrame(HWND window, const std::uint32_t* pixels, int width, int height, int pitch) {
+    FrameCaptureHook capture;
+    DeviceWindowSink sink;
+    {
+        std::lock_guard lock(GlobalsMutex());
+        capture = Capture();
+        sink = Sink();
+    }
+    if (capture) capture(pixels, width, height, pitch);
+    if (sink.show) sink.show(window, pixels, width, height, pitch);
+}
+
+bool SwitchWindowFullScreen(HWND window, bool fullScreen) {
+    DeviceWindowSink sink;
+    {
+        std::lock_guard lock(GlobalsMutex());
+        sink = Sink();
+    }
+    return !sink.setFullScreen || sink.setFullScreen(window, fullScreen);
+}
+
+}  // namespace d3d8
+}  // namespace platform

@@ -1,0 +1,397 @@
+// Triangle set-up, guard-band clipping, span coverage and the source stage (texture fetch and
+// the stage-0 colour operations). The common 2D case, a texture mapped 1:1 onto the screen,
+// fetches whole texel rows instead of sampling per pixel.
+#include "platform/d3d8/rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "platform/d3d8/pixel_formats.h"
+
+namespace platform::d3d8 {
+namespace {
+
+constexpr int kSubBits = 8;
+constexpr float kSubScale = 256.0f;
+// Vertices beyond this many pixels from the origin are clipped before the integer set-up.
+constexpr float kGuard = 8192.0f;
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
+    std::int64_t q = a / b;
+    if ((a % b) != 0 && a < 0) --q;
+    return q;
+}
+
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
+    return -FloorDiv(-a, b);
+}
+
+bool Finite(const RasterVertex& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool InsideGuard(const RasterVertex& v) {
+    return v.x >= -kGuard && v.x <= kGuard && v.y >= -kGuard && v.y <= kGuard;
+}
+
+RasterVertex Lerp(const RasterVertex& a, const RasterVertex& b, float t) {
+    RasterVertex r;
+    r.x = a.x + (b.x - a.x) * t;
+    r.y = a.y + (b.y - a.y) * t;
+    r.z = a.z + (b.z - a.z) * t;
+    for (int i = 0; i < 4; ++i) r.color[i] = a.color[i] + (b.color[i] - a.color[i]) * t;
+    r.u = a.u + (b.u - a.u) * t;
+    r.v = a.v + (b.v - a.v) * t;
+    return r;
+}
+
+// Clips a convex polygon against one axis-aligned guard line; returns the new vertex count.
+int ClipAgainst(const RasterVertex* in, int n, RasterVertex* out, int axis, float sign) {
+    auto dist = [&](const RasterVertex& v) { return kGuard - sign * (axis == 0 ? v.x : v.y); };
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const RasterVertex& a = in[i];
+        const RasterVertex& b = in[(i + 1) % n];
+        float da = dist(a), db = dist(b);
+        if (da >= 0) out[m++] = a;
+        if ((da >= 0) != (db >= 0)) out[m++] = Lerp(a, b, da / (da - db));
+    }
+    return m;
+}
+
+inline int WrapCoord(float s, int size, D3DTEXTUREADDRESS mode) {
+    if (!(s > -1.0e9f && s < 1.0e9f)) s = 0;  // NaN and absurd coordinates
+    auto i = static_cast<std::int64_t>(std::floor(s));
+    switch (mode) {
+        case D3DTADDRESS_CLAMP:
+        case D3DTADDRESS_BORDER:
+            return static_cast<int>(std::clamp<std::int64_t>(i, 0, size - 1));
+        case D3DTADDRESS_MIRROR: {
+            std::int64_t p = i % (2 * size);
+            if (p < 0) p += 2 * size;
+            return static_cast<int>(p < size ? p : 2 * size - 1 - p);
+        }
+        default: {
+            std::int64_t p = i % size;
+            return static_cast<int>(p < 0 ? p + size : p);
+        }
+    }
+}
+
+inline std::uint32_t PackColor(const float* c) {
+    auto ch = [](float f) {
+        if (!(f > 0)) return 0u;
+        if (f >= 255) return 255u;
+        return static_cast<std::uint32_t>(f + 0.5f);
+    };
+    return (ch(c[0]) << 24) | (ch(c[1]) << 16) | (ch(c[2]) << 8) | ch(c[3]);
+}
+
+inline std::uint32_t Saturate(std::uint32_t v) {
+    return v > 255 ? 255 : v;
+}
+
+// One channel group (colour: mask 0x00FFFFFF, alpha: 0xFF000000) of a texture operation.
+std::uint32_t ApplyOp(DWORD op, std::uint32_t a1, std::uint32_t a2, std::uint32_t mask) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        if (!((mask >> shift) & 255)) continue;
+        std::uint32_t x = (a1 >> shift) & 255, y = (a2 >> shift) & 255, r;
+        switch (op) {
+            case D3DTOP_SELECTARG1:
+                r = x;
+                break;
+            case D3DTOP_SELECTARG2:
+                r = y;
+                break;
+            case D3DTOP_MODULATE2X:
+                r = Saturate(MulDiv255(x, y) * 2);
+                break;
+            case D3DTOP_MODULATE4X:
+                r = Saturate(MulDiv255(x, y) * 4);
+                break;
+            case D3DTOP_ADD:
+                r = Saturate(x + y);
+                break;
+            default:
+                r = MulDiv255(x, y);
+                break;
+        }
+        out |= r << shift;
+    }
+    return out;
+}
+
+std::uint32_t SelectArg(DWORD arg, std::uint32_t texel, std::uint32_t diffuse,
+                        std::uint32_t factor) {
+    switch (arg & D3DTA_SELECTMASK) {
+        case D3DTA_TEXTURE:
+            return texel;
+        case D3DTA_TFACTOR:
+            return factor;
+        case D3DTA_SPECULAR:
+            return 0;
+        default:  // diffuse; the current colour of stage 0 is the diffuse one
+            return diffuse;
+    }
+}
+
+std::uint32_t CombineStage(const StageState& st, std::uint32_t texel, std::uint32_t diffuse) {
+    std::uint32_t color, alpha;
+    if (st.colorOp == D3DTOP_DISABLE) return diffuse;
+    color = ApplyOp(st.colorOp, SelectArg(st.colorArg1, texel, diffuse, st.textureFactor),
+                    SelectArg(st.colorArg2, texel, diffuse, st.textureFactor), 0x00FFFFFFu);
+    if (st.alphaOp == D3DTOP_DISABLE) {
+        alpha = diffuse & 0xFF000000u;
+    } else {
+        alpha = ApplyOp(st.alphaOp, SelectArg(st.alphaArg1, texel, diffuse, st.textureFactor),
+                        SelectArg(st.alphaArg2, texel, diffuse, st.textureFactor), 0xFF000000u);
+    }
+    return color | alpha;
+}
+
+bool IsTexDiffuse(DWORD a, DWORD b) {
+    DWORD x = a & D3DTA_SELECTMASK, y = b & D3DTA_SELECTMASK;
+    auto diffuse = [](DWORD s) { return s == D3DTA_DIFFUSE || s == D3DTA_CURRENT; };
+    return (x == D3DTA_TEXTURE && diffuse(y)) || (y == D3DTA_TEXTURE && diffuse(x));
+}
+
+// Colour and alpha are both texture times diffuse: the 2D drawing's stage set-up.
+bool IsModulate(const StageState& st) {
+    return st.colorOp == D3DTOP_MODULATE && st.alphaOp == D3DTOP_MODULATE &&
+           IsTexDiffuse(st.colorArg1, st.colorArg2) && IsTexDiffuse(st.alphaArg1, st.alphaArg2);
+}
+
+// An attribute's plane over the screen: value = base + dx * x + dy * y.
+struct Plane {
+    double base, dx, dy;
+    double At(double x, double y) const { return base + dx * x + dy * y; }
+};
+
+Plane MakePlane(const double* px, const double* py, double a0, double a1, double a2, double area) {
+    double e1x = px[1] - px[0], e1y = py[1] - py[0];
+    double e2x = px[2] - px[0], e2y = py[2] - py[0];
+    double dx = ((a1 - a0) * e2y - (a2 - a0) * e1y) / area;
+    double dy = ((a2 - a0) * e1x - (a1 - a0) * e2x) / area;
+    return {a0 - dx * px[0] - dy * py[0], dx, dy};
+}
+
+inline std::uint16_t QuantizeDepth(double z) {
+    if (!(z > 0)) return 0;
+    if (z >= 1) return 65535;
+    return static_cast<std::uint16_t>(z * 65535.0 + 0.5);
+}
+
+}  // namespace
+
+Rasterizer::Rasterizer()
+    : src_(new (std::nothrow) std::uint32_t[kMaxSurfaceSide]),
+      z_(new (std::nothrow) std::uint16_t[kMaxSurfaceSide]) {
+    if (!z_) src_.reset();
+}
+
+void Rasterizer::DrawTriangle(const RasterState& state, const RasterVertex& a,
+                              const RasterVertex& b, const RasterVertex& c) {
+    if (!Finite(a) || !Finite(b) || !Finite(c)) return;
+    RasterVertex poly[3] = {a, b, c};
+    if (InsideGuard(a) && InsideGuard(b) && InsideGuard(c)) {
+        DrawClipped(state, poly);
+        return;
+    }
+    RasterVertex bufA[16], bufB[16];
+    int n = 3;
+    std::copy(poly, poly + 3, bufA);
+    n = ClipAgainst(bufA, n, bufB, 0, 1.0f);
+    n = ClipAgainst(bufB, n, bufA, 0, -1.0f);
+    n = ClipAgainst(bufA, n, bufB, 1, 1.0f);
+    n = ClipAgainst(bufB, n, bufA, 1, -1.0f);
+    for (int i = 1; i + 1 < n; ++i) {
+        RasterVertex tri[3] = {bufA[0], bufA[i], bufA[i + 1]};
+        DrawClipped(state, tri);
+    }
+}
+
+void Rasterizer::DrawClipped(const RasterState& state, const RasterVertex* in) {
+    if (!src_ || !state.target) return;
+    std::int64_t X[3], Y[3];
+    for (int i = 0; i < 3; ++i) {
+        X[i] = std::llround(in[i].x * kSubScale);
+        Y[i] = std::llround(in[i].y * kSubScale);
+    }
+    std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (area == 0) return;
+    // Positive area is clockwise on the screen (y down).
+    if (state.cull == D3DCULL_CW && area > 0) return;
+    if (state.cull == D3DCULL_CCW && area < 0) return;
+    int order[3] = {0, 1, 2};
+    if (area < 0) {
+        std::swap(order[1], order[2]);
+        area = -area;
+    }
+    std::int64_t vx[3], vy[3];
+    double px[3], py[3];
+    const RasterVertex* v[3];
+    for (int i = 0; i < 3; ++i) {
+        v[i] = &in[order[i]];
+        vx[i] = X[order[i]];
+        vy[i] = Y[order[i]];
+        px[i] = static_cast<double>(vx[i]) / kSubScale;
+        py[i] = static_cast<double>(vy[i]) / kSubScale;
+    }
+
+    // Edge i runs from vertex i to vertex i+1; inside is E > t (t = -1 on top and left edges).
+    struct Edge {
+        std::int64_t dx, dy, ax, ay, t;
+    } edges[3];
+    for (int i = 0; i < 3; ++i) {
+        int j = (i + 1) % 3;
+        Edge& e = edges[i];
+        e.dx = vx[j] - vx[i];
+        e.dy = vy[j] - vy[i];
+        e.ax = vx[i];
+        e.ay = vy[i];
+        bool topLeft = e.dy < 0 || (e.dy == 0 && e.dx > 0);
+        e.t = topLeft ? -1 : 0;
+    }
+
+    std::int64_t minY = std::min({vy[0], vy[1], vy[2]}), maxY = std::max({vy[0], vy[1], vy[2]});
+    std::int64_t minX = std::min({vx[0], vx[1], vx[2]}), maxX = std::max({vx[0], vx[1], vx[2]});
+    int yStart = static_cast<int>(std::max<std::int64_t>(state.clipTop, CeilDiv(minY, 256)));
+    int yEnd = static_cast<int>(std::min<std::int64_t>(state.clipBottom, FloorDiv(maxY, 256) + 1));
+    int xLo = static_cast<int>(std::max<std::int64_t>(state.clipLeft, CeilDiv(minX, 256)));
+    int xHi = static_cast<int>(std::min<std::int64_t>(state.clipRight, FloorDiv(maxX, 256) + 1));
+    if (yStart >= yEnd || xLo >= xHi) return;
+
+    // Attribute planes.
+    const double darea = static_cast<double>(area) / (kSubScale * kSubScale);
+    auto plane = [&](auto get) {
+        return MakePlane(px, py, get(*v[0]), get(*v[1]), get(*v[2]), darea);
+    };
+    Plane pz = plane([](const RasterVertex& r) { return static_cast<double>(r.z); });
+    Plane pu = plane([](const RasterVertex& r) { return static_cast<double>(r.u); });
+    Plane pv = plane([](const RasterVertex& r) { return static_cast<double>(r.v); });
+    Plane pc[4];
+    bool constColor = state.flatShade;
+    if (!constColor) {
+        constColor = true;
+        for (int k = 0; k < 4; ++k) {
+            if (v[0]->color[k] != v[1]->color[k] || v[0]->color[k] != v[2]->color[k]) {
+                constColor = false;
+            }
+        }
+    }
+    // Flat shading takes the colour of the first vertex as given.
+    const std::uint32_t flatColor = PackColor(state.flatShade ? in[0].color : v[0]->color);
+    if (!constColor) {
+        for (int k = 0; k < 4; ++k) {
+            pc[k] = plane([k](const RasterVertex& r) { return static_cast<double>(r.color[k]); });
+        }
+    }
+
+    const SoftwareSurface* tex = state.texture.surface;
+    const bool modulate = IsModulate(state.stage);
+    const int tw = tex ? static_cast<int>(tex->Width()) : 1;
+    const int th = tex ? static_cast<int>(tex->Height()) : 1;
+    const bool oneToOne = tex && modulate && std::fabs(pu.dx * tw - 1.0) < 1e-5 &&
+                          std::fabs(pu.dy * tw) < 1e-5 && std::fabs(pv.dx * th) < 1e-5 &&
+                          std::fabs(pv.dy * th - 1.0) < 1e-5;
+    // Untextured modulate with one colour: every pixel gets the same source colour.
+    const bool uniform = !tex && modulate && constColor;
+    const bool useDepth = state.output.depth != DepthKind::kNone && state.depth;
+    const bool constDepth = pz.dx == 0 && pz.dy == 0;
+    OutputState out = state.output;
+    if (!useDepth) out.depth = DepthKind::kNone;
+
+    std::uint32_t* src = src_.get();
+    std::uint16_t* zs = z_.get();
+    if (uniform) src[0] = flatColor;
+    if (useDepth && constDepth) std::fill(zs, zs + (xHi - xLo), QuantizeDepth(pz.base));
+
+    for (int y = yStart; y < yEnd; ++y) {
+        const std::int64_t pyFix = static_cast<std::int64_t>(y) << kSubBits;
+        std::int64_t left = xLo, right = xHi;
+        for (const Edge& e : edges) {
+            // E(x) = C - dy * 256 * x
+            std::int64_t C = e.dx * (pyFix - e.ay) + e.dy * e.ax;
+            std::int64_t s = -e.dy * 256;
+            if (s == 0) {
+                if (!(C > e.t)) right = left;
+            } else if (s > 0) {
+                left = std::max(left, FloorDiv(e.t - C, s) + 1);
+            } else {
+                right = std::min(right, CeilDiv(C - e.t, -s));
+            }
+        }
+        if (left >= right) continue;
+        const int x0 = static_cast<int>(left);
+        const int count = static_cast<int>(right - left);
+        const double yc = y;
+
+        if (!uniform) {
+            const double u0 = pu.At(x0, yc), v0 = pv.At(x0, yc);
+            if (oneToOne) {
+                const int ty = WrapCoord(static_cast<float>(v0 * th), th, state.texture.addressV);
+                const std::uint8_t* row = tex->Row(ty);
+                int tx = WrapCoord(static_cast<float>(u0 * tw), tw, state.texture.addressU);
+                int done = 0;
+                if (state.texture.addressU == D3DTADDRESS_WRAP) {
+                    while (done < count) {
+                        int n = std::min(count - done, tw - tx);
+                        ReadTexelsArgb(tex->Format(), row + tx * BytesPerPixel(tex->Format()), n,
+                                       src + done);
+                        done += n;
+                        tx = 0;
+                    }
+                } else {
+                    const float ub = static_cast<float>(u0 * tw);
+                    for (int i = 0; i < count; ++i) {
+                        int cx = WrapCoord(ub + i, tw, state.texture.addressU);
+                        src[i] = ReadTexelArgb(tex->Format(), row, cx);
+                    }
+                }
+                if (constColor) {
+                    if (flatColor != 0xFFFFFFFFu) ModulateSpan(src, count, flatColor);
+                } else {
+                    for (int i = 0; i < count; ++i) {
+                        float c[4];
+                        for (int k = 0; k < 4; ++k) {
+                            c[k] = static_cast<float>(pc[k].At(x0 + i, yc));
+                        }
+                        src[i] = ModulateColor(src[i], PackColor(c));
+                    }
+                }
+            } else {
+                const float fu = static_cast<float>(u0), fdu = static_cast<float>(pu.dx);
+                const float fv = static_cast<float>(v0), fdv = static_cast<float>(pv.dx);
+                for (int i = 0; i < count; ++i) {
+                    std::uint32_t texel = 0xFFFFFFFFu;
+                    if (tex) {
+                        int cx = WrapCoord((fu + fdu * i) * tw, tw, state.texture.addressU);
+                        int cy = WrapCoord((fv + fdv * i) * th, th, state.texture.addressV);
+                        texel = ReadTexelArgb(tex->Format(), tex->Row(cy), cx);
+                    }
+                    std::uint32_t diffuse = flatColor;
+                    if (!constColor) {
+                        float c[4];
+                        for (int k = 0; k < 4; ++k) {
+                            c[k] = static_cast<float>(pc[k].At(x0 + i, yc));
+                        }
+                        diffuse = PackColor(c);
+                    }
+                    src[i] = modulate ? ModulateColor(texel, diffuse)
+                                      : CombineStage(state.stage, texel, diffuse);
+                }
+            }
+        }
+        if (useDepth && !constDepth) {
+            for (int i = 0; i < count; ++i) zs[i] = QuantizeDepth(pz.At(x0 + i, yc));
+        }
+        auto* dest = reinterpret_cast<std::uint32_t*>(state.target->Row(y)) + x0;
+        std::uint16_t* depthRow =
+            useDepth ? reinterpret_cast<std::uint16_t*>(state.depth->Row(y)) + x0 : nullptr;
+        WriteSpan(out, src, uniform, count, dest, depthRow, zs);
+    }
+}
+
+}  // namespace platform::d3d8

@@ -1,0 +1,66 @@
+// Triangle rasteriser of the software device. Vertices arrive in screen space (pixel centres at
+// integer coordinates); coverage uses exact integer edge functions with 8 sub-pixel bits and the
+// top-left rule, so triangles sharing an edge never both cover a pixel. Attributes are
+// interpolated affinely; texturing is point sampling of level 0.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/d3d8.h"
+#include "platform/d3d8/software_surface.h"
+#include "platform/d3d8/span_kernels.h"
+
+namespace platform::d3d8 {
+
+struct RasterVertex {
+    float x, y, z;
+    float color[4];  // a, r, g, b in 0..255
+    float u, v;
+};
+
+struct TextureState {
+    const SoftwareSurface* surface = nullptr;  // level 0; null draws as opaque white
+    D3DTEXTUREADDRESS addressU = D3DTADDRESS_WRAP;
+    D3DTEXTUREADDRESS addressV = D3DTADDRESS_WRAP;
+};
+
+struct StageState {
+    DWORD colorOp = D3DTOP_MODULATE;
+    DWORD colorArg1 = D3DTA_TEXTURE;
+    DWORD colorArg2 = D3DTA_CURRENT;
+    DWORD alphaOp = D3DTOP_SELECTARG1;
+    DWORD alphaArg1 = D3DTA_TEXTURE;
+    DWORD alphaArg2 = D3DTA_CURRENT;
+    D3DCOLOR textureFactor = 0xFFFFFFFF;
+};
+
+struct RasterState {
+    OutputState output;
+    TextureState texture;
+    StageState stage;
+    bool flatShade = false;
+    D3DCULL cull = D3DCULL_CCW;
+    SoftwareSurface* target = nullptr;  // 32-bit
+    SoftwareSurface* depth = nullptr;   // D16 or null
+    // Pixels drawn: the viewport within the target.
+    int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+};
+
+class Rasterizer {
+  public:
+    Rasterizer();
+    bool Ok() const { return src_ != nullptr; }
+
+    // Draws one triangle; culled, degenerate or non-finite triangles draw nothing.
+    void DrawTriangle(const RasterState& state, const RasterVertex& a, const RasterVertex& b,
+                      const RasterVertex& c);
+
+  private:
+    void DrawClipped(const RasterState& state, const RasterVertex* v);
+
+    std::unique_ptr<std::uint32_t[]> src_;
+    std::unique_ptr<std::uint16_t[]> z_;
+};
+
+}  // namespace platform::d3d8

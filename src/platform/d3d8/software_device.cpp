@@ -1,0 +1,835 @@
+// Device state and resource creation of the software device; drawing decodes vertices by the
+// current FVF and hands triangles to the rasteriser.
+#include "platform/d3d8/software_device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "platform/d3d8/device_globals.h"
+#include "platform/d3d8/pixel_formats.h"
+
+namespace platform::d3d8 {
+namespace {
+
+constexpr DWORD kVertexShaderConstants = 96;
+constexpr DWORD kFirstShaderHandle = 0x10000;
+// A shader declaration longer than this many tokens is taken as unterminated.
+constexpr int kMaxDeclarationTokens = 1024;
+
+D3DMATRIX Identity() {
+    D3DMATRIX m{};
+    m._11 = m._22 = m._33 = m._44 = 1.0f;
+    return m;
+}
+
+SoftwareSurface* AsSurface(IDirect3DSurface8* s) {
+    return static_cast<SoftwareSurface*>(s);
+}
+
+template <typename T>
+void Assign(T*& slot, T* value) {
+    if (value) value->AddRef();
+    if (slot) slot->Release();
+    slot = value;
+}
+
+}  // namespace
+
+HRESULT ValidatePresentParameters(const D3DPRESENT_PARAMETERS& p, D3DFORMAT desktop) {
+    if (p.BackBufferWidth > kMaxSurfaceSide || p.BackBufferHeight > kMaxSurfaceSide ||
+        p.BackBufferCount > 3) {
+        return D3DERR_INVALIDCALL;
+    }
+    D3DFORMAT format = p.BackBufferFormat;
+    if (p.Windowed && format == D3DFMT_UNKNOWN) format = desktop;
+    if (p.Windowed && format != desktop) return D3DERR_NOTAVAILABLE;
+    if (!IsRenderTargetFormat(format)) return D3DERR_NOTAVAILABLE;
+    if (p.EnableAutoDepthStencil && !IsDepthFormat(p.AutoDepthStencilFormat)) {
+        return D3DERR_NOTAVAILABLE;
+    }
+    return D3D_OK;
+}
+
+SoftwareDevice* SoftwareDevice::Create(HWND window, DWORD behavior,
+                                       const D3DPRESENT_PARAMETERS& params, const D3DCAPS8& caps,
+                                       HRESULT* result) {
+    auto* device = new (std::nothrow) SoftwareDevice(window, behavior, caps);
+    if (!device || !device->rasterizer_.Ok()) {
+        if (device) device->Release();
+        *result = D3DERR_OUTOFVIDEOMEMORY;
+        return nullptr;
+    }
+    *result = device->MakeSwapChain(params);
+    if (FAILED(*result)) {
+        device->Release();
+        return nullptr;
+    }
+    return device;
+}
+
+SoftwareDevice::SoftwareDevice(HWND window, DWORD behavior, const D3DCAPS8& caps)
+    : link_(std::make_shared<DeviceLink>()),
+      window_(window),
+      behavior_(behavior),
+      caps_(caps),
+      constants_(kVertexShaderConstants * 4, 0.0f) {
+    link_->device = this;
+    lossGeneration_ = CurrentLossDeclaration().generation;
+}
+
+SoftwareDevice::~SoftwareDevice() {
+    for (auto*& t : textures_) Assign<IDirect3DBaseTexture8>(t, nullptr);
+    Assign<SoftwareVertexBuffer>(stream_, nullptr);
+    Assign<SoftwareIndexBuffer>(indices_, nullptr);
+    Assign<SoftwareSurface>(target_, nullptr);
+    Assign<SoftwareSurface>(depth_, nullptr);
+    Assign<SoftwareSurface>(backBuffer_, nullptr);
+    Assign<SoftwareSurface>(autoDepth_, nullptr);
+    link_->device = nullptr;
+}
+
+HRESULT SoftwareDevice::MakeSwapChain(const D3DPRESENT_PARAMETERS& requested) {
+    D3DFORMAT desktop = GetDeviceTestHooks().desktop24Bit ? D3DFMT_R8G8B8 : D3DFMT_X8R8G8B8;
+    HRESULT hr = ValidatePresentParameters(requested, desktop);
+    if (FAILED(hr)) return hr;
+    D3DPRESENT_PARAMETERS p = requested;
+    if (p.BackBufferWidth == 0) p.BackBufferWidth = 640;
+    if (p.BackBufferHeight == 0) p.BackBufferHeight = 480;
+    if (p.BackBufferFormat == D3DFMT_UNKNOWN) p.BackBufferFormat = desktop;
+    if (p.BackBufferCount == 0) p.BackBufferCount = 1;
+    SoftwareSurface* back =
+        SoftwareSurface::Create(link_, p.BackBufferWidth, p.BackBufferHeight, p.BackBufferFormat,
+                                D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, nullptr, false);
+    if (!back) return D3DERR_OUTOFVIDEOMEMORY;
+    SoftwareSurface* depth = nullptr;
+    if (p.EnableAutoDepthStencil) {
+        depth = SoftwareSurface::Create(link_, p.BackBufferWidth, p.BackBufferHeight,
+                                        p.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL,
+                                        D3DPOOL_DEFAULT, nullptr, false);
+        if (!depth) {
+            back->Release();
+            return D3DERR_OUTOFVIDEOMEMORY;
+        }
+    }
+    // New buffers start black and at the far depth.
+    for (UINT y = 0; y < back->Height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(back->Row(static_cast<int>(y)));
+        std::fill(row, row + back->Width(), 0xFF000000u);
+        if (depth) {
+            auto* d = reinterpret_cast<std::uint16_t*>(depth->Row(static_cast<int>(y)));
+            std::fill(d, d + depth->Width(), 0xFFFF);
+        }
+    }
+    if (!SwitchWindowFullScreen(window_, !p.Windowed)) {
+        back->Release();
+        if (depth) depth->Release();
+        return D3DERR_NOTAVAILABLE;
+    }
+    Assign<SoftwareSurface>(backBuffer_, nullptr);
+    Assign<SoftwareSurface>(autoDepth_, nullptr);
+    backBuffer_ = back;
+    autoDepth_ = depth;
+    params_ = p;
+    SetDefaultStates();
+    return D3D_OK;
+}
+
+void SoftwareDevice::SetDefaultStates() {
+    std::fill(std::begin(renderStates_), std::end(renderStates_), 0);
+    renderStates_[D3DRS_ZENABLE] = autoDepth_ ? D3DZB_TRUE : D3DZB_FALSE;
+    renderStates_[D3DRS_FILLMODE] = 3;
+    renderStates_[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
+    renderStates_[D3DRS_ZWRITEENABLE] = TRUE;
+    renderStates_[D3DRS_LASTPIXEL] = TRUE;
+    renderStates_[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+    renderStates_[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+    renderStates_[D3DRS_CULLMODE] = D3DCULL_CCW;
+    renderStates_[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+    renderStates_[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
+    renderStates_[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
+    renderStates_[D3DRS_LIGHTING] = TRUE;
+    renderStates_[D3DRS_COLORVERTEX] = TRUE;
+    renderStates_[D3DRS_SOFTWAREVERTEXPROCESSING] =
+        (behavior_ & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? TRUE : FALSE;
+    for (DWORD s = 0; s < D3D_MAX_TEXTURE_STAGES; ++s) {
+        DWORD* st = stageStates_[s];
+        std::fill(st, st + D3DTSS_TABLE_SIZE, 0);
+        st[D3DTSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        st[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+        st[D3DTSS_COLORARG2] = D3DTA_CURRENT;
+        st[D3DTSS_ALPHAOP] = s == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+        st[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+        st[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+        st[D3DTSS_TEXCOORDINDEX] = s;
+        st[D3DTSS_ADDRESSU] = D3DTADDRESS_WRAP;
+        st[D3DTSS_ADDRESSV] = D3DTADDRESS_WRAP;
+        st[D3DTSS_MAGFILTER] = D3DTEXF_POINT;
+        st[D3DTSS_MINFILTER] = D3DTEXF_POINT;
+        st[D3DTSS_MIPFILTER] = D3DTEXF_NONE;
+    }
+    for (auto*& t : textures_) Assign<IDirect3DBaseTexture8>(t, nullptr);
+    Assign<SoftwareVertexBuffer>(stream_, nullptr);
+    Assign<SoftwareIndexBuffer>(indices_, nullptr);
+    streamStride_ = 0;
+    baseVertex_ = 0;
+    world_ = view_ = projection_ = Identity();
+    material_ = {};
+    lights_.clear();
+    shader_ = 0;
+    Assign<SoftwareSurface>(target_, backBuffer_);
+    Assign<SoftwareSurface>(depth_, autoDepth_);
+    viewport_ = {0, 0, params_.BackBufferWidth, params_.BackBufferHeight, 0.0f, 1.0f};
+    inScene_ = false;
+}
+
+void SoftwareDevice::SyncLoss() {
+    LossDeclaration loss = CurrentLossDeclaration();
+    if (loss.generation != lossGeneration_) {
+        lossGeneration_ = loss.generation;
+        condition_ = Condition::kLost;
+        lostChecksLeft_ = loss.lostChecks;
+    }
+}
+
+bool SoftwareDevice::CanDraw() {
+    SyncLoss();
+    return condition_ == Condition::kOperational;
+}
+
+HRESULT SoftwareDevice::TestCooperativeLevel() {
+    SyncLoss();
+    if (condition_ == Condition::kLost) {
+        if (lostChecksLeft_ > 0) {
+            --lostChecksLeft_;
+            return D3DERR_DEVICELOST;
+        }
+        condition_ = Condition::kNotReset;
+    }
+    return condition_ == Condition::kNotReset ? D3DERR_DEVICENOTRESET : D3D_OK;
+}
+
+HRESULT SoftwareDevice::GetDeviceCaps(D3DCAPS8* caps) {
+    if (!caps) return D3DERR_INVALIDCALL;
+    *caps = caps_;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::GetDisplayMode(D3DDISPLAYMODE* mode) {
+    if (!mode) return D3DERR_INVALIDCALL;
+    *mode = {params_.BackBufferWidth, params_.BackBufferHeight, 60, params_.BackBufferFormat};
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::Reset(D3DPRESENT_PARAMETERS* params) {
+    if (!params) return D3DERR_INVALIDCALL;
+    SyncLoss();
+    if (condition_ == Condition::kLost && lostChecksLeft_ > 0) return D3DERR_DEVICELOST;
+    if (link_->defaultPoolResources.load() != 0) {
+        condition_ = Condition::kNotReset;
+        return D3DERR_INVALIDCALL;
+    }
+    HRESULT hr = MakeSwapChain(*params);
+    if (FAILED(hr)) {
+        condition_ = Condition::kNotReset;
+        return hr;
+    }
+    params->BackBufferFormat = params_.BackBufferFormat;
+    params->BackBufferWidth = params_.BackBufferWidth;
+    params->BackBufferHeight = params_.BackBufferHeight;
+    condition_ = Condition::kOperational;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::Present(const RECT*, const RECT*, HWND window, const void*) {
+    SyncLoss();
+    if (condition_ != Condition::kOperational) return D3DERR_DEVICELOST;
+    DeliverFrame(window ? window : window_,
+                 reinterpret_cast<const std::uint32_t*>(backBuffer_->Row(0)),
+                 static_cast<int>(backBuffer_->Width()), static_cast<int>(backBuffer_->Height()),
+                 backBuffer_->Pitch());
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface8** out) {
+    if (!out || index >= params_.BackBufferCount) return D3DERR_INVALIDCALL;
+    backBuffer_->AddRef();
+    *out = backBuffer_;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
+                                      D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture) {
+    if (!texture) return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    if (width == 0 || height == 0 || width > caps_.MaxTextureWidth ||
+        height > caps_.MaxTextureHeight || pool == D3DPOOL_SCRATCH) {
+        return D3DERR_INVALIDCALL;
+    }
+    if (!IsTextureFormat(format) || format == GetDeviceTestHooks().refusedTextureFormat) {
+        return D3DERR_INVALIDCALL;
+    }
+    if ((usage & D3DUSAGE_RENDERTARGET) &&
+        (pool != D3DPOOL_DEFAULT || !IsRenderTargetFormat(format))) {
+        return D3DERR_INVALIDCALL;
+    }
+    *texture = SoftwareTexture::Create(link_, width, height, levels, usage, format, pool);
+    return *texture ? D3D_OK : D3DERR_OUTOFVIDEOMEMORY;
+}
+
+HRESULT SoftwareDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                           IDirect3DVertexBuffer8** buffer) {
+    if (!buffer || length == 0 || length > kMaxBufferBytes) return D3DERR_INVALIDCALL;
+    *buffer = SoftwareVertexBuffer::Create(link_, length, usage, fvf, pool);
+    return *buffer ? D3D_OK : D3DERR_OUTOFVIDEOMEMORY;
+}
+
+HRESULT SoftwareDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                          IDirect3DIndexBuffer8** buffer) {
+    if (!buffer || length == 0 || length > kMaxBufferBytes ||
+        (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) {
+        return D3DERR_INVALIDCALL;
+    }
+    *buffer = SoftwareIndexBuffer::Create(link_, length, usage, format, pool);
+    return *buffer ? D3D_OK : D3DERR_OUTOFVIDEOMEMORY;
+}
+
+HRESULT SoftwareDevice::CreateImageSurface(UINT width, UINT height, D3DFORMAT format,
+                                           IDirect3DSurface8** surface) {
+    if (!surface || !IsTextureFormat(format)) return D3DERR_INVALIDCALL;
+    *surface = SoftwareSurface::Create(link_, width, height, format, 0, D3DPOOL_SYSTEMMEM, nullptr);
+    return *surface ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT SoftwareDevice::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UINT count,
+                                  IDirect3DSurface8* dest, const POINT* destPoints) {
+    if (!source || !dest || source == dest) return D3DERR_INVALIDCALL;
+    SoftwareSurface* src = AsSurface(source);
+    SoftwareSurface* dst = AsSurface(dest);
+    if (src->Format() != dst->Format() || src->IsLocked() || dst->IsLocked()) {
+        return D3DERR_INVALIDCALL;
+    }
+    RECT whole = {0, 0, static_cast<LONG>(src->Width()), static_cast<LONG>(src->Height())};
+    if (!sourceRects) count = 1;
+    const int bpp = BytesPerPixel(src->Format());
+    // Check every rectangle before copying any.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (UINT i = 0; i < count; ++i) {
+            const RECT& r = sourceRects ? sourceRects[i] : whole;
+            LONG dx = destPoints ? destPoints[i].x : r.left;
+            LONG dy = destPoints ? destPoints[i].y : r.top;
+            LONG w = r.right - r.left, h = r.bottom - r.top;
+            if (pass == 0) {
+                if (r.left < 0 || r.top < 0 || w <= 0 || h <= 0 ||
+                    r.right > static_cast<LONG>(src->Width()) ||
+                    r.bottom > static_cast<LONG>(src->Height()) || dx < 0 || dy < 0 ||
+                    dx > static_cast<LONG>(dst->Width()) - w ||
+                    dy > static_cast<LONG>(dst->Height()) - h) {
+                    return D3DERR_INVALIDCALL;
+                }
+                continue;
+            }
+            for (LONG y = 0; y < h; ++y) {
+                std::memcpy(dst->Row(dy + y) + dx * bpp, src->Row(r.top + y) + r.left * bpp,
+                            static_cast<size_t>(w) * bpp);
+            }
+        }
+    }
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* depth) {
+    SoftwareSurface* t = target ? AsSurface(target) : target_;
+    SoftwareSurface* d = depth ? AsSurface(depth) : nullptr;
+    if (!t || !IsRenderTargetFormat(t->Format())) return D3DERR_INVALIDCALL;
+    if (d &&
+        (!IsDepthFormat(d->Format()) || d->Width() < t->Width() || d->Height() < t->Height())) {
+        return D3DERR_INVALIDCALL;
+    }
+    Assign(target_, t);
+    Assign(depth_, d);
+    viewport_ = {0, 0, t->Width(), t->Height(), 0.0f, 1.0f};
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::GetRenderTarget(IDirect3DSurface8** target) {
+    if (!target) return D3DERR_INVALIDCALL;
+    target_->AddRef();
+    *target = target_;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::GetDepthStencilSurface(IDirect3DSurface8** depth) {
+    if (!depth) return D3DERR_INVALIDCALL;
+    *depth = depth_;
+    if (!depth_) return D3DERR_NOTFOUND;
+    depth_->AddRef();
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::BeginScene() {
+    if (inScene_) return D3DERR_INVALIDCALL;
+    inScene_ = true;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::EndScene() {
+    if (!inScene_) return D3DERR_INVALIDCALL;
+    inScene_ = false;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
+                              float z, DWORD) {
+    if ((flags & D3DCLEAR_ZBUFFER) && !depth_) return D3DERR_INVALIDCALL;
+    if ((flags & D3DCLEAR_STENCIL) && !depth_) return D3DERR_INVALIDCALL;
+    if (!CanDraw()) return D3D_OK;
+    const LONG vx0 = static_cast<LONG>(viewport_.X), vy0 = static_cast<LONG>(viewport_.Y);
+    const LONG vx1 = vx0 + static_cast<LONG>(viewport_.Width);
+    const LONG vy1 = vy0 + static_cast<LONG>(viewport_.Height);
+    D3DRECT whole = {vx0, vy0, vx1, vy1};
+    if (!rects || count == 0) {
+        rects = &whole;
+        count = 1;
+    }
+    const std::uint32_t pixel = color | (target_->Format() == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u);
+    const float zc = std::isnan(z) ? 0.0f : std::clamp(z, 0.0f, 1.0f);
+    const auto depthValue = static_cast<std::uint16_t>(zc * 65535.0f + 0.5f);
+    for (DWORD i = 0; i < count; ++i) {
+        LONG x0 = std::max(rects[i].x1, vx0), y0 = std::max(rects[i].y1, vy0);
+        LONG x1 = std::min(rects[i].x2, vx1), y1 = std::min(rects[i].y2, vy1);
+        for (LONG y = y0; y < y1; ++y) {
+            if (flags & D3DCLEAR_TARGET) {
+                auto* row = reinterpret_cast<std::uint32_t*>(target_->Row(y));
+                std::fill(row + x0, row + x1, pixel);
+            }
+            if ((flags & D3DCLEAR_ZBUFFER) && y < static_cast<LONG>(depth_->Height())) {
+                auto* row = reinterpret_cast<std::uint16_t*>(depth_->Row(y));
+                std::fill(row + x0, row + std::min(x1, static_cast<LONG>(depth_->Width())),
+                          depthValue);
+            }
+        }
+    }
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
+    if (!matrix) return D3DERR_INVALIDCALL;
+    switch (state) {
+        case D3DTS_WORLD:
+            world_ = *matrix;
+            return D3D_OK;
+        case D3DTS_VIEW:
+            view_ = *matrix;
+            return D3D_OK;
+        case D3DTS_PROJECTION:
+            projection_ = *matrix;
+            return D3D_OK;
+        default:
+            return state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + 8 ? D3D_OK
+                                                                         : D3DERR_INVALIDCALL;
+    }
+}
+
+HRESULT SoftwareDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
+    if (!matrix) return D3DERR_INVALIDCALL;
+    switch (state) {
+        case D3DTS_WORLD:
+            *matrix = world_;
+            return D3D_OK;
+        case D3DTS_VIEW:
+            *matrix = view_;
+            return D3D_OK;
+        case D3DTS_PROJECTION:
+            *matrix = projection_;
+            return D3D_OK;
+        default:
+            *matrix = Identity();
+            return state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + 8 ? D3D_OK
+                                                                         : D3DERR_INVALIDCALL;
+    }
+}
+
+HRESULT SoftwareDevice::SetViewport(const D3DVIEWPORT8* vp) {
+    if (!vp || vp->X + vp->Width > target_->Width() || vp->Y + vp->Height > target_->Height() ||
+        vp->X > target_->Width() || vp->Y > target_->Height()) {
+        return D3DERR_INVALIDCALL;
+    }
+    viewport_ = *vp;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::GetViewport(D3DVIEWPORT8* vp) {
+    if (!vp) return D3DERR_INVALIDCALL;
+    *vp = viewport_;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::SetMaterial(const D3DMATERIAL8* material) {
+    if (!material) return D3DERR_INVALIDCALL;
+    material_ = *material;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::GetMaterial(D3DMATERIAL8* material) {
+    if (!material) return D3DERR_INVALIDCALL;
+    *material = material_;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::SetLight(DWORD index, const D3DLIGHT8* light) {
+    if (!light) return D3DERR_INVALIDCALL;
+    lights_[index].light = *light;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::GetLight(DWORD index, D3DLIGHT8* light) {
+    auto it = lights_.find(index);
+    if (!light || it == lights_.end()) return D3DERR_INVALIDCALL;
+    *light = it->second.light;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::LightEnable(DWORD index, BOOL enable) {
+    LightSlot& slot = lights_[index];
+    if (slot.light.Type == 0) {
+        slot.light.Type = D3DLIGHT_DIRECTIONAL;
+        slot.light.Diffuse = {1, 1, 1, 0};
+        slot.light.Direction = {0, 0, 1};
+    }
+    slot.enabled = enable != FALSE;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    if (state >= D3DRS_TABLE_SIZE) return D3DERR_INVALIDCALL;
+    renderStates_[state] = value;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
+    if (!value || state >= D3DRS_TABLE_SIZE) return D3DERR_INVALIDCALL;
+    *value = renderStates_[state];
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
+    if (stage >= D3D_MAX_TEXTURE_STAGES) return D3DERR_INVALIDCALL;
+    Assign(textures_[stage], texture);
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
+    if (!texture || stage >= D3D_MAX_TEXTURE_STAGES) return D3DERR_INVALIDCALL;
+    *texture = textures_[stage];
+    if (*texture) (*texture)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
+                                             DWORD value) {
+    if (stage >= D3D_MAX_TEXTURE_STAGES || type >= D3DTSS_TABLE_SIZE) return D3DERR_INVALIDCALL;
+    stageStates_[stage][type] = value;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
+                                             DWORD* value) {
+    if (!value || stage >= D3D_MAX_TEXTURE_STAGES || type >= D3DTSS_TABLE_SIZE) {
+        return D3DERR_INVALIDCALL;
+    }
+    *value = stageStates_[stage][type];
+    return D3D_OK;
+}
+
+RasterState SoftwareDevice::BuildRasterState() {
+    RasterState rs;
+    const DWORD* r = renderStates_;
+    OutputState& o = rs.output;
+    if (r[D3DRS_ALPHATESTENABLE]) {
+        auto func = static_cast<D3DCMPFUNC>(r[D3DRS_ALPHAFUNC]);
+        o.alphaRef = static_cast<std::uint8_t>(r[D3DRS_ALPHAREF]);
+        if (func == D3DCMP_GREATER) {
+            o.alphaTest = AlphaTestKind::kGreater;
+        } else if (func != D3DCMP_ALWAYS) {
+            o.alphaTest = AlphaTestKind::kTable;
+            for (std::uint32_t a = 0; a < 256; ++a) {
+                std::uint32_t ref = o.alphaRef;
+                bool pass;
+                switch (func) {
+                    case D3DCMP_LESS:
+                        pass = a < ref;
+                        break;
+                    case D3DCMP_EQUAL:
+                        pass = a == ref;
+                        break;
+                    case D3DCMP_LESSEQUAL:
+                        pass = a <= ref;
+                        break;
+                    case D3DCMP_NOTEQUAL:
+                        pass = a != ref;
+                        break;
+                    case D3DCMP_GREATEREQUAL:
+                        pass = a >= ref;
+                        break;
+                    case D3DCMP_NEVER:
+                        pass = false;
+                        break;
+                    default:
+                        pass = true;
+                        break;
+                }
+                o.alphaPasses[a] = pass;
+            }
+        }
+    }
+    if (r[D3DRS_ALPHABLENDENABLE]) {
+        o.srcBlend = static_cast<D3DBLEND>(r[D3DRS_SRCBLEND]);
+        o.destBlend = static_cast<D3DBLEND>(r[D3DRS_DESTBLEND]);
+        if (o.srcBlend == D3DBLEND_SRCALPHA && o.destBlend == D3DBLEND_INVSRCALPHA) {
+            o.blend = BlendKind::kOver;
+        } else if (o.srcBlend == D3DBLEND_SRCALPHA && o.destBlend == D3DBLEND_ONE) {
+            o.blend = BlendKind::kAdd;
+        } else if (!(o.srcBlend == D3DBLEND_ONE && o.destBlend == D3DBLEND_ZERO)) {
+            o.blend = BlendKind::kGeneric;
+        }
+    }
+    if (r[D3DRS_ZENABLE] && depth_) {
+        o.depthFunc = static_cast<D3DCMPFUNC>(r[D3DRS_ZFUNC]);
+        o.depth = o.depthFunc == D3DCMP_LESSEQUAL ? DepthKind::kLessEqual : DepthKind::kGeneric;
+        o.depthWrite = r[D3DRS_ZWRITEENABLE] != 0;
+    }
+    o.alphaFill = target_->Format() == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+
+    const DWORD* st = stageStates_[0];
+    rs.stage.colorOp = st[D3DTSS_COLOROP];
+    rs.stage.colorArg1 = st[D3DTSS_COLORARG1];
+    rs.stage.colorArg2 = st[D3DTSS_COLORARG2];
+    rs.stage.alphaOp = st[D3DTSS_ALPHAOP];
+    rs.stage.alphaArg1 = st[D3DTSS_ALPHAARG1];
+    rs.stage.alphaArg2 = st[D3DTSS_ALPHAARG2];
+    rs.stage.textureFactor = r[D3DRS_TEXTUREFACTOR];
+    if (textures_[0]) {
+        auto* tex = static_cast<SoftwareTexture*>(static_cast<IDirect3DTexture8*>(textures_[0]));
+        rs.texture.surface = &tex->Level0();
+    }
+    rs.texture.addressU = static_cast<D3DTEXTUREADDRESS>(st[D3DTSS_ADDRESSU]);
+    rs.texture.addressV = static_cast<D3DTEXTUREADDRESS>(st[D3DTSS_ADDRESSV]);
+    rs.flatShade = r[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+    rs.cull = static_cast<D3DCULL>(r[D3DRS_CULLMODE]);
+    rs.target = target_;
+    rs.depth = o.depth != DepthKind::kNone ? depth_ : nullptr;
+    rs.clipLeft = static_cast<int>(viewport_.X);
+    rs.clipTop = static_cast<int>(viewport_.Y);
+    rs.clipRight =
+        static_cast<int>(std::min<DWORD>(viewport_.X + viewport_.Width, target_->Width()));
+    rs.clipBottom =
+        static_cast<int>(std::min<DWORD>(viewport_.Y + viewport_.Height, target_->Height()));
+    return rs;
+}
+
+template <typename IndexFn>
+void SoftwareDevice::DrawTriangles(D3DPRIMITIVETYPE type, UINT primitiveCount,
+                                   const std::uint8_t* vertices, UINT stride, UINT vertexLimit,
+                                   IndexFn index) {
+    if (!CanDraw() || shader_ >= kFirstShaderHandle) return;
+    if (type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLEFAN) {
+        return;
+    }
+    FvfLayout layout = DecodeFvf(shader_);
+    if (!layout.valid || stride < static_cast<UINT>(layout.size)) return;
+    RasterState state = BuildRasterState();
+    VertexTransform transform;
+    if (!layout.pretransformed) {
+        transform.worldViewProj = Multiply(Multiply(world_, view_), projection_);
+        transform.viewport = viewport_;
+    }
+    for (UINT p = 0; p < primitiveCount; ++p) {
+        UINT corner[3];
+        if (type == D3DPT_TRIANGLELIST) {
+            corner[0] = 3 * p, corner[1] = 3 * p + 1, corner[2] = 3 * p + 2;
+        } else if (type == D3DPT_TRIANGLESTRIP) {
+            // Odd triangles of a strip swap two corners to keep the winding.
+            corner[0] = p, corner[1] = p + 1 + (p & 1), corner[2] = p + 2 - (p & 1);
+        } else {
+            corner[0] = 0, corner[1] = p + 1, corner[2] = p + 2;
+        }
+        const std::uint8_t* v[3];
+        bool ok = true;
+        for (int k = 0; k < 3; ++k) {
+            long long n = index(corner[k]);
+            if (n < 0 || static_cast<unsigned long long>(n) >= vertexLimit) {
+                ok = false;
+                break;
+            }
+            v[k] = vertices + static_cast<size_t>(n) * stride;
+        }
+        if (ok) DrawVertexTriangle(rasterizer_, state, layout, transform, v[0], v[1], v[2]);
+    }
+}
+
+namespace {
+
+UINT CornerCount(D3DPRIMITIVETYPE type, UINT primitives) {
+    switch (type) {
+        case D3DPT_TRIANGLELIST:
+            return primitives * 3;
+        case D3DPT_TRIANGLESTRIP:
+        case D3DPT_TRIANGLEFAN:
+            return primitives + 2;
+        case D3DPT_LINELIST:
+            return primitives * 2;
+        case D3DPT_LINESTRIP:
+            return primitives + 1;
+        default:
+            return primitives;
+    }
+}
+
+constexpr UINT kMaxPrimitives = 1u << 22;
+
+}  // namespace
+
+HRESULT SoftwareDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
+                                      UINT primitiveCount) {
+    if (primitiveCount > kMaxPrimitives) return D3DERR_INVALIDCALL;
+    if (!stream_ || streamStride_ == 0) return D3DERR_INVALIDCALL;
+    UINT limit = stream_->Length() / streamStride_;
+    if (static_cast<unsigned long long>(startVertex) + CornerCount(type, primitiveCount) > limit) {
+        return D3DERR_INVALIDCALL;
+    }
+    DrawTriangles(type, primitiveCount, stream_->Bytes(), streamStride_, limit,
+                  [startVertex](UINT i) { return static_cast<long long>(startVertex) + i; });
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT startIndex,
+                                             UINT primitiveCount) {
+    if (primitiveCount > kMaxPrimitives) return D3DERR_INVALIDCALL;
+    if (!stream_ || streamStride_ == 0 || !indices_) return D3DERR_INVALIDCALL;
+    const UINT indexSize = indices_->Format() == D3DFMT_INDEX32 ? 4 : 2;
+    if ((static_cast<unsigned long long>(startIndex) + CornerCount(type, primitiveCount)) *
+            indexSize >
+        indices_->Length()) {
+        return D3DERR_INVALIDCALL;
+    }
+    const std::uint8_t* idx = indices_->Bytes() + static_cast<size_t>(startIndex) * indexSize;
+    const UINT base = baseVertex_;
+    DrawTriangles(type, primitiveCount, stream_->Bytes(), streamStride_,
+                  stream_->Length() / streamStride_, [idx, indexSize, base](UINT i) {
+                      std::uint32_t n = 0;
+                      std::memcpy(&n, idx + static_cast<size_t>(i) * indexSize, indexSize);
+                      return static_cast<long long>(base) + n;
+                  });
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount,
+                                        const void* vertices, UINT stride) {
+    if (!vertices || stride == 0 || primitiveCount > kMaxPrimitives) return D3DERR_INVALIDCALL;
+    UINT corners = CornerCount(type, primitiveCount);
+    DrawTriangles(type, primitiveCount, static_cast<const std::uint8_t*>(vertices), stride, corners,
+                  [](UINT i) { return static_cast<long long>(i); });
+    // Direct3D forgets the stream source after a draw from user memory.
+    Assign<SoftwareVertexBuffer>(stream_, nullptr);
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex,
+                                               UINT vertexCount, UINT primitiveCount,
+                                               const void* indices, D3DFORMAT indexFormat,
+                                               const void* vertices, UINT stride) {
+    if (!vertices || !indices || stride == 0 || primitiveCount > kMaxPrimitives ||
+        (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32)) {
+        return D3DERR_INVALIDCALL;
+    }
+    const UINT indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
+    const auto* idx = static_cast<const std::uint8_t*>(indices);
+    const unsigned long long limit = static_cast<unsigned long long>(minIndex) + vertexCount;
+    DrawTriangles(type, primitiveCount, static_cast<const std::uint8_t*>(vertices), stride,
+                  static_cast<UINT>(std::min<unsigned long long>(limit, 0xFFFFFFFFu)),
+                  [idx, indexSize, minIndex](UINT i) {
+                      std::uint32_t n = 0;
+                      std::memcpy(&n, idx + static_cast<size_t>(i) * indexSize, indexSize);
+                      return n < minIndex ? -1LL : static_cast<long long>(n);
+                  });
+    Assign<SoftwareVertexBuffer>(stream_, nullptr);
+    Assign<SoftwareIndexBuffer>(indices_, nullptr);
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::CreateVertexShader(const DWORD* declaration, const DWORD* function,
+                                           UINT functionSize, DWORD* handle, DWORD) {
+    if (!declaration || !handle) return D3DERR_INVALIDCALL;
+    int declTokens = 0;
+    while (declTokens < kMaxDeclarationTokens && declaration[declTokens] != D3DVSD_END()) {
+        ++declTokens;
+    }
+    if (declTokens == kMaxDeclarationTokens) return D3DERR_INVALIDCALL;
+    std::vector<DWORD> tokens;
+    if (function) {
+        UINT count = functionSize / 4;
+        if (count < 2 || (function[0] & 0xFFFF0000u) != 0xFFFE0000u) return D3DERR_INVALIDCALL;
+        UINT end = 1;
+        while (end < count && function[end] != D3DVS_END_TOKEN) ++end;
+        if (end == count) return D3DERR_INVALIDCALL;
+        tokens.assign(function, function + end + 1);
+    }
+    DWORD h = nextShader_;
+    nextShader_ += 2;
+    shaders_[h] = std::move(tokens);
+    *handle = h;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::SetVertexShader(DWORD handle) {
+    if (handle >= kFirstShaderHandle && shaders_.find(handle) == shaders_.end()) {
+        return D3DERR_INVALIDCALL;
+    }
+    shader_ = handle;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::GetVertexShader(DWORD* handle) {
+    if (!handle) return D3DERR_INVALIDCALL;
+    *handle = shader_;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::DeleteVertexShader(DWORD handle) {
+    if (shaders_.erase(handle) == 0) return D3DERR_INVALIDCALL;
+    if (shader_ == handle) shader_ = 0;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::SetVertexShaderConstant(DWORD reg, const void* data, DWORD count) {
+    if (!data || reg > kVertexShaderConstants || count > kVertexShaderConstants - reg) {
+        return D3DERR_INVALIDCALL;
+    }
+    std::memcpy(constants_.data() + reg * 4, data, static_cast<size_t>(count) * 16);
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::GetVertexShaderConstant(DWORD reg, void* data, DWORD count) {
+    if (!data || reg > kVertexShaderConstants || count > kVertexShaderConstants - reg) {
+        return D3DERR_INVALIDCALL;
+    }
+    std::memcpy(data, constants_.data() + reg * 4, static_cast<size_t>(count) * 16);
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
+    if (stream != 0) return buffer ? D3DERR_INVALIDCALL : D3D_OK;
+    Assign(stream_, static_cast<SoftwareVertexBuffer*>(buffer));
+    streamStride_ = stride;
+    return D3D_OK;
+}
+
+HRESULT SoftwareDevice::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex) {
+    Assign(indices_, static_cast<SoftwareIndexBuffer*>(buffer));
+    baseVertex_ = baseVertexIndex;
+    return D3D_OK;
+}
+
+}  // namespace platform::d3d8

@@ -1,0 +1,93 @@
+// Surface memory and locking: rows are 4-byte aligned and start zeroed.
+#include "platform/d3d8/software_surface.h"
+
+#include <new>
+
+#include "platform/d3d8/pixel_formats.h"
+
+namespace platform::d3d8 {
+
+SoftwareSurface* SoftwareSurface::Create(std::shared_ptr<DeviceLink> link, UINT width, UINT height,
+                                         D3DFORMAT format, DWORD usage, D3DPOOL pool,
+                                         IUnknown* container, bool countInPool) {
+    int bpp = BytesPerPixel(format);
+    if (bpp == 0 || width == 0 || height == 0 || width > kMaxSurfaceSide ||
+        height > kMaxSurfaceSide) {
+        return nullptr;
+    }
+    int pitch = static_cast<int>((width * bpp + 3) & ~3u);
+    size_t size = static_cast<size_t>(pitch) * height;
+    std::unique_ptr<std::uint8_t[]> bits(new (std::nothrow) std::uint8_t[size]());
+    if (!bits) return nullptr;
+    return new (std::nothrow)
+        SoftwareSurface(std::move(link), width, height, format, usage, pool, container,
+                        countInPool && !container, pitch, std::move(bits));
+}
+
+SoftwareSurface::SoftwareSurface(std::shared_ptr<DeviceLink> link, UINT width, UINT height,
+                                 D3DFORMAT format, DWORD usage, D3DPOOL pool, IUnknown* container,
+                                 bool countInPool, int pitch, std::unique_ptr<std::uint8_t[]> bits)
+    : ticket_(std::move(link), countInPool ? pool : D3DPOOL_MANAGED),
+      width_(width),
+      height_(height),
+      format_(format),
+      usage_(usage),
+      pool_(pool),
+      container_(container),
+      pitch_(pitch),
+      bits_(std::move(bits)) {}
+
+ULONG SoftwareSurface::AddRef() {
+    if (container_) return container_->AddRef();
+    return ++refs_;
+}
+
+ULONG SoftwareSurface::Release() {
+    if (container_) return container_->Release();
+    ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+}
+
+HRESULT SoftwareSurface::GetDevice(IDirect3DDevice8** device) {
+    return ticket_.GetDevice(device);
+}
+
+HRESULT SoftwareSurface::GetDesc(D3DSURFACE_DESC* desc) {
+    if (!desc) return D3DERR_INVALIDCALL;
+    desc->Format = format_;
+    desc->Type = D3DRTYPE_SURFACE;
+    desc->Usage = usage_;
+    desc->Pool = pool_;
+    desc->Size = static_cast<UINT>(pitch_) * height_;
+    desc->MultiSampleType = D3DMULTISAMPLE_NONE;
+    desc->Width = width_;
+    desc->Height = height_;
+    return D3D_OK;
+}
+
+HRESULT SoftwareSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
+    if (!locked || locked_) return D3DERR_INVALIDCALL;
+    LONG left = 0, top = 0;
+    if (rect) {
+        if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right ||
+            rect->top >= rect->bottom || rect->right > static_cast<LONG>(width_) ||
+            rect->bottom > static_cast<LONG>(height_)) {
+            return D3DERR_INVALIDCALL;
+        }
+        left = rect->left;
+        top = rect->top;
+    }
+    locked->Pitch = pitch_;
+    locked->pBits = Row(top) + left * BytesPerPixel(format_);
+    locked_ = true;
+    return D3D_OK;
+}
+
+HRESULT SoftwareSurface::UnlockRect() {
+    if (!locked_) return D3DERR_INVALIDCALL;
+    locked_ = false;
+    return D3D_OK;
+}
+
+}  // namespace platform::d3d8

@@ -1,0 +1,61 @@
+// A rectangle of pixels in one of the device's formats: a texture level, an image surface, a
+// back buffer or a depth buffer. A texture's levels share the texture's reference count.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "platform/d3d8.h"
+#include "platform/d3d8/device_link.h"
+
+namespace platform::d3d8 {
+
+class SoftwareSurface final : public IDirect3DSurface8 {
+  public:
+    // Null when the size is 0, too large or the memory cannot be had. A surface with a
+    // container forwards its reference counting to it and is deleted by it. Only surfaces that
+    // the application owns on their own count among the device's default-pool resources, not
+    // texture levels nor the swap chain's buffers.
+    static SoftwareSurface* Create(std::shared_ptr<DeviceLink> link, UINT width, UINT height,
+                                   D3DFORMAT format, DWORD usage, D3DPOOL pool, IUnknown* container,
+                                   bool countInPool = true);
+    ~SoftwareSurface() override = default;
+
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetDevice(IDirect3DDevice8** device) override;
+    HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+    HRESULT UnlockRect() override;
+
+    UINT Width() const { return width_; }
+    UINT Height() const { return height_; }
+    D3DFORMAT Format() const { return format_; }
+    int Pitch() const { return pitch_; }
+    std::uint8_t* Row(int y) { return bits_.get() + static_cast<size_t>(y) * pitch_; }
+    const std::uint8_t* Row(int y) const { return bits_.get() + static_cast<size_t>(y) * pitch_; }
+    bool IsLocked() const { return locked_; }
+
+  private:
+    SoftwareSurface(std::shared_ptr<DeviceLink> link, UINT width, UINT height, D3DFORMAT format,
+                    DWORD usage, D3DPOOL pool, IUnknown* container, bool countInPool, int pitch,
+                    std::unique_ptr<std::uint8_t[]> bits);
+
+    DefaultPoolTicket ticket_;
+    UINT width_;
+    UINT height_;
+    D3DFORMAT format_;
+    DWORD usage_;
+    D3DPOOL pool_;
+    IUnknown* container_;
+    int pitch_;
+    std::unique_ptr<std::uint8_t[]> bits_;
+    std::atomic<ULONG> refs_{1};
+    bool locked_ = false;
+};
+
+// Largest surface side the device makes (image surfaces may exceed the texture limit).
+constexpr UINT kMaxSurfaceSide = 16384;
+
+}  // namespace platform::d3d8

@@ -1,0 +1,53 @@
+// The per-row loops of the rasteriser: writing a span of source colours into a 32-bit render
+// target with alpha test, depth test and blending. Each combination of the common settings is
+// its own straight loop that the compiler vectorises; nothing here calls through a pointer per
+// pixel or allocates.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3d8.h"
+
+namespace platform::d3d8 {
+
+enum class AlphaTestKind { kNone, kGreater, kTable };
+enum class BlendKind { kNone, kOver, kAdd, kGeneric };
+enum class DepthKind { kNone, kLessEqual, kGeneric };
+
+// What the output stage does, decoded from the render states once per draw.
+struct OutputState {
+    AlphaTestKind alphaTest = AlphaTestKind::kNone;
+    std::uint8_t alphaRef = 0;
+    bool alphaPasses[256] = {};  // for kTable
+    BlendKind blend = BlendKind::kNone;
+    D3DBLEND srcBlend = D3DBLEND_ONE;
+    D3DBLEND destBlend = D3DBLEND_ZERO;
+    DepthKind depth = DepthKind::kNone;
+    D3DCMPFUNC depthFunc = D3DCMP_LESSEQUAL;
+    bool depthWrite = false;
+    // ORed into every written pixel: 0xFF000000 for an X8R8G8B8 target.
+    std::uint32_t alphaFill = 0;
+};
+
+// Writes count pixels. src holds count colours, or one colour for all when uniform is set.
+// depthRow and z (count values) are used only when the state tests depth.
+void WriteSpan(const OutputState& state, const std::uint32_t* src, bool uniform, int count,
+               std::uint32_t* dest, std::uint16_t* depthRow, const std::uint16_t* z);
+
+// Multiplies each colour's channels by those of a constant colour (Direct3D MODULATE).
+void ModulateSpan(std::uint32_t* colors, int count, std::uint32_t factor);
+
+// Rounded a * b / 255 for bytes.
+inline std::uint32_t MulDiv255(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t x = a * b + 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// Channel-wise product of two 0xAARRGGBB colours.
+inline std::uint32_t ModulateColor(std::uint32_t c, std::uint32_t f) {
+    return (MulDiv255(c >> 24, f >> 24) << 24) |
+           (MulDiv255((c >> 16) & 255, (f >> 16) & 255) << 16) |
+           (MulDiv255((c >> 8) & 255, (f >> 8) & 255) << 8) | MulDiv255(c & 255, f & 255);
+}
+
+}  // namespace platform::d3d8

@@ -1,0 +1,288 @@
+// Rasterising rules of the software device: exact 1:1 copies, the top-left fill rule, colour
+// modulation, alpha test, the two blend modes, wrap addressing and hostile coordinates.
+#include <cmath>
+#include <limits>
+
+#include "platform/d3d8_test_device.h"
+
+namespace {
+
+using d3d8test::DeviceTest;
+using d3d8test::QuadVertex;
+
+std::uint32_t Distinct(UINT x, UINT y) {
+    return 0xFF000000u | (y << 12) | x;
+}
+
+TEST_F(DeviceTest, PictureWithDistinctPixelsReachesBackBufferBitForBit) {
+    IDirect3DTexture8* t = MakeTexture(640, 480, Distinct);
+    ASSERT_NE(t, nullptr);
+    Modulate();
+    device_->SetTexture(0, t);
+    QuadVertex q[4];
+    Quad(q, 0, 0, 640, 480, 0xFFFFFFFF);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    ASSERT_EQ(DrawQuad(q), D3D_OK);
+    auto bb = BackBuffer();
+    int wrong = 0;
+    for (UINT y = 0; y < 480; ++y) {
+        for (UINT x = 0; x < 640; ++x) wrong += bb[y * 640 + x] != Distinct(x, y);
+    }
+    EXPECT_EQ(wrong, 0);
+    device_->SetTexture(0, nullptr);
+    t->Release();
+}
+
+TEST_F(DeviceTest, PartOfATextureDrawnAtAnOffsetCopiesExactly) {
+    // Texture 300x200 (not a power of two); draw its (17, 9)-(117, 59) part at (200, 100).
+    IDirect3DTexture8* t = MakeTexture(300, 200, Distinct, D3DFMT_X8R8G8B8);
+    Modulate();
+    device_->SetTexture(0, t);
+    QuadVertex q[4];
+    Quad(q, 200, 100, 100, 50, 0xFFFFFFFF, 17 / 300.0f, 9 / 200.0f, 117 / 300.0f, 59 / 200.0f);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x123456, 1.0f, 0);
+    DrawQuad(q);
+    auto bb = BackBuffer();
+    for (int y = 99; y <= 150; ++y) {
+        for (int x = 199; x <= 300; ++x) {
+            bool inside = x >= 200 && x < 300 && y >= 100 && y < 150;
+            std::uint32_t want = inside ? Distinct(x - 200 + 17, y - 100 + 9) : 0xFF123456u;
+            ASSERT_EQ(bb[y * 640 + x], want) << x << "," << y;
+        }
+    }
+    device_->SetTexture(0, nullptr);
+    t->Release();
+}
+
+TEST_F(DeviceTest, TrianglesSharingAnEdgeNeverBlendAPixelTwice) {
+    Modulate();
+    SetBlend(true);
+    const float cases[][4] = {
+        {10, 10, 100, 80}, {10.3f, 10.7f, 99.6f, 80.2f}, {-5.25f, 3.5f, 50.5f, 33.75f}};
+    for (const auto& c : cases) {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        QuadVertex q[4];
+        Quad(q, c[0], c[1], c[2], c[3], 0x80FFFFFF);
+        DrawQuad(q);
+        auto bb = BackBuffer();
+        for (std::uint32_t p : bb) {
+            ASSERT_TRUE(p == 0xFF000000u || p == 0xFF808080u) << std::hex << p;
+        }
+    }
+    // A fan of triangles around a centre: every pixel once.
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    QuadVertex fan[10];
+    fan[0] = {320.3f, 240.6f, 0, 1, 0x80FFFFFF, 0, 0};
+    for (int i = 0; i < 9; ++i) {
+        double a = i * 2 * M_PI / 8;
+        fan[i + 1] = {static_cast<float>(320.3 + 100.7 * std::cos(a)),
+                      static_cast<float>(240.6 + 90.1 * std::sin(a)),
+                      0,
+                      1,
+                      0x80FFFFFF,
+                      0,
+                      0};
+    }
+    fan[9] = fan[1];
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 8, fan, sizeof(QuadVertex));
+    int covered = 0;
+    for (std::uint32_t p : BackBuffer()) {
+        ASSERT_TRUE(p == 0xFF000000u || p == 0xFF808080u) << std::hex << p;
+        covered += p != 0xFF000000u;
+    }
+    EXPECT_GT(covered, 20000);
+}
+
+TEST_F(DeviceTest, PixelCentresAndTopLeftRule) {
+    // A quad from (0.5, 0.5) to (2.5, 2.5) covers centres 1 and 2; one from 0 to 2 covers 0, 1.
+    struct Case {
+        float x0, y0, x1, y1;
+        int first, end;
+    } cases[] = {
+        {0.5f, 0.5f, 2.5f, 2.5f, 1, 3}, {0, 0, 2, 2, 0, 2}, {0.2f, 0.2f, 0.8f, 0.8f, 1, 1}};
+    for (const Case& c : cases) {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        QuadVertex q[4] = {{c.x0, c.y0, 0, 1, 0xFFFFFFFF, 0, 0},
+                           {c.x1, c.y0, 0, 1, 0xFFFFFFFF, 0, 0},
+                           {c.x0, c.y1, 0, 1, 0xFFFFFFFF, 0, 0},
+                           {c.x1, c.y1, 0, 1, 0xFFFFFFFF, 0, 0}};
+        DrawQuad(q);
+        auto bb = BackBuffer();
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                bool in = x >= c.first && x < c.end && y >= c.first && y < c.end;
+                EXPECT_EQ(bb[y * 640 + x], in ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(DeviceTest, NullTextureDrawsThePlainVertexColour) {
+    Modulate();
+    device_->SetTexture(0, nullptr);
+    QuadVertex q[4];
+    Quad(q, 5, 5, 10, 10, 0xFF3366CC);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    DrawQuad(q);
+    EXPECT_EQ(Pixel(5, 5), 0xFF3366CCu);
+    EXPECT_EQ(Pixel(14, 14), 0xFF3366CCu);
+    EXPECT_EQ(Pixel(15, 15), 0xFF000000u);
+}
+
+TEST_F(DeviceTest, ModulateAlphaTestAndBlendModes) {
+    // Texel 0x80C04020 times diffuse 0xFF808080 gives 0x80602010 (rounded products).
+    IDirect3DTexture8* t =
+        MakeTexture(4, 4, [](UINT x, UINT) { return x == 0 ? 0x00FFFFFFu : 0x80C04020u; });
+    Modulate();
+    device_->SetTexture(0, t);
+    device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device_->SetRenderState(D3DRS_ALPHAREF, 0);
+    device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    struct Case {
+        bool blend;
+        D3DBLEND dest;
+        std::uint32_t want;  // over a 0x404040 background
+    } cases[] = {
+        {false, D3DBLEND_ZERO, 0xFF602010u},
+        // (0x60*128 + 0x40*127) / 255 etc.
+        {true, D3DBLEND_INVSRCALPHA, 0xFF503028u},
+        // 0x40 + 0x60*128/255
+        {true, D3DBLEND_ONE, 0xFF705048u},
+    };
+    for (const Case& c : cases) {
+        SetBlend(c.blend, c.dest);
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x404040, 1.0f, 0);
+        QuadVertex q[4];
+        Quad(q, 0, 0, 4, 4, 0xFF808080);
+        DrawQuad(q);
+        auto bb = BackBuffer();
+        EXPECT_EQ(bb[0], 0xFF404040u) << "alpha 0 is tested away";
+        for (int x = 1; x < 4; ++x) {
+            std::uint32_t p = bb[x];
+            for (int shift = 0; shift < 24; shift += 8) {
+                int got = (p >> shift) & 255, want = (c.want >> shift) & 255;
+                EXPECT_NEAR(got, want, 1) << std::hex << p << " want " << c.want;
+            }
+        }
+    }
+    device_->SetTexture(0, nullptr);
+    t->Release();
+}
+
+TEST_F(DeviceTest, WrapAddressingRepeatsTheTexture) {
+    IDirect3DTexture8* t = MakeTexture(4, 4, Distinct);
+    Modulate();
+    device_->SetTexture(0, t);
+    QuadVertex q[4];
+    // 12 pixels wide over u -1..2: three copies; starts at texel 0.
+    Quad(q, 0, 0, 12, 4, 0xFFFFFFFF, -1, 0, 2, 1);
+    DrawQuad(q);
+    auto bb = BackBuffer();
+    for (int x = 0; x < 12; ++x) EXPECT_EQ(bb[x], Distinct(x % 4, 0)) << x;
+    // Scaled: 8 pixels over one texture width samples every texel twice.
+    Quad(q, 0, 10, 8, 8, 0xFFFFFFFF);
+    DrawQuad(q);
+    bb = BackBuffer();
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(bb[10 * 640 + x], Distinct(x / 2, 0)) << x;
+    device_->SetTexture(0, nullptr);
+    t->Release();
+}
+
+TEST_F(DeviceTest, HostileCoordinatesAreSurvived) {
+    IDirect3DTexture8* t = MakeTexture(4, 4, Distinct);
+    Modulate();
+    device_->SetTexture(0, t);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    QuadVertex q[4];
+    Quad(q, 0, 0, 8, 8, 0xFFFFFFFF, nan, inf, -inf, 1e30f);
+    EXPECT_EQ(DrawQuad(q), D3D_OK);
+    Quad(q, -1e9f, -1e9f, 2e9f, 2e9f, 0xFFFFFFFF);
+    EXPECT_EQ(DrawQuad(q), D3D_OK);
+    Quad(q, nan, 0, 8, 8, 0xFFFFFFFF);
+    EXPECT_EQ(DrawQuad(q), D3D_OK);
+    // Huge quads are clipped, not dropped: the whole screen is covered.
+    Quad(q, -20000, -20000, 40000, 40000, 0xFFFFFFFF);
+    device_->SetTexture(0, nullptr);
+    DrawQuad(q);
+    auto bb = BackBuffer();
+    EXPECT_EQ(bb[0], 0xFFFFFFFFu);
+    EXPECT_EQ(bb[479 * 640 + 639], 0xFFFFFFFFu);
+    // Indices outside the given vertices draw nothing.
+    const WORD bad[6] = {0, 1, 9, 9, 1, 3};
+    EXPECT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, bad, D3DFMT_INDEX16, q,
+                                              sizeof(QuadVertex)),
+              D3D_OK);
+    t->Release();
+}
+
+TEST_F(DeviceTest, PretransformedVerticesAreNotClippedByZ) {
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    QuadVertex q[4];
+    Quad(q, 0, 0, 4, 4, 0xFFFFFFFF);
+    for (auto& v : q) v.z = 5.0f;
+    DrawQuad(q);
+    EXPECT_EQ(Pixel(1, 1), 0xFFFFFFFFu);
+}
+
+TEST_F(DeviceTest, DepthTestKeepsTheNearerSurface) {
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    QuadVertex q[4];
+    Quad(q, 0, 0, 8, 8, 0xFFFF0000);
+    for (auto& v : q) v.z = 0.25f;
+    DrawQuad(q);
+    Quad(q, 4, 4, 8, 8, 0xFF00FF00);
+    for (auto& v : q) v.z = 0.5f;
+    DrawQuad(q);
+    auto bb = BackBuffer();
+    EXPECT_EQ(bb[5 * 640 + 5], 0xFFFF0000u);
+    EXPECT_EQ(bb[10 * 640 + 10], 0xFF00FF00u);
+}
+
+TEST_F(DeviceTest, TransformedTrianglesUseTheMatricesAndClipToTheViewVolume) {
+    struct V {
+        float x, y, z;
+        D3DCOLOR c;
+    };
+    device_->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    // Identity matrices: clip space = input. A quad over x, y in -0.5..0.5 at z 0.5 covers the
+    // middle half of the screen; a second one partly behind the near plane still draws.
+    V quad[6] = {{-0.5f, 0.5f, 0.5f, 0xFFFFFFFF},  {0.5f, 0.5f, 0.5f, 0xFFFFFFFF},
+                 {-0.5f, -0.5f, 0.5f, 0xFFFFFFFF}, {-0.5f, -0.5f, 0.5f, 0xFFFFFFFF},
+                 {0.5f, 0.5f, 0.5f, 0xFFFFFFFF},   {0.5f, -0.5f, 0.5f, 0xFFFFFFFF}};
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(V)), D3D_OK);
+    auto bb = BackBuffer();
+    EXPECT_EQ(bb[240 * 640 + 320], 0xFFFFFFFFu);
+    EXPECT_EQ(bb[120 * 640 + 160], 0xFFFFFFFFu);
+    EXPECT_EQ(bb[119 * 640 + 159], 0xFF000000u);
+    EXPECT_EQ(bb[360 * 640 + 480], 0xFF000000u);
+    // A nearer red triangle wins the depth test; one behind the eye is clipped away.
+    V near[3] = {
+        {-1, 1, 0.25f, 0xFFFF0000}, {1, 1, 0.25f, 0xFFFF0000}, {-1, -1, 0.25f, 0xFFFF0000}};
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, near, sizeof(V));
+    V behind[3] = {{-1, 1, -1, 0xFF0000FF}, {1, 1, -1, 0xFF0000FF}, {-1, -1, -1, 0xFF0000FF}};
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, behind, sizeof(V));
+    bb = BackBuffer();
+    EXPECT_EQ(bb[200 * 640 + 300], 0xFFFF0000u);
+    EXPECT_EQ(bb[5 * 640 + 5], 0xFFFF0000u);
+}
+
+TEST_F(DeviceTest, CullModesFollowScreenWinding) {
+    QuadVertex q[4];
+    Quad(q, 0, 0, 4, 4, 0xFFFFFFFF);
+    // The quad's triangles are clockwise on the screen: CCW culling keeps them, CW drops them.
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    DrawQuad(q);
+    EXPECT_EQ(Pixel(1, 1), 0xFFFFFFFFu);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    DrawQuad(q);
+    EXPECT_EQ(Pixel(1, 1), 0xFF000000u);
+}
+
+}  // namespace
