@@ -108,6 +108,15 @@ TEST(GdiGlyph, BlankGlyphHasNoBitmap) {
     EXPECT_EQ(font.Glyph(0x8140).size, 0u);  // the full-width space
 }
 
+TEST(GdiGlyph, CodesThatNameNoCharacterGiveTheDefaultGlyph) {
+    FontScope font(24, kGothic);
+    const Bitmap notdef = font.Glyph(0xFFFF);
+    for (UINT code : {0x4142u, 0x82FFu, 0x0080u, 0x12345u}) {
+        const Bitmap b = font.Glyph(code);
+        EXPECT_EQ(b.bits, notdef.bits) << code;
+    }
+}
+
 TEST(GdiGlyph, BadCallsFail) {
     FontScope font(24, kGothic);
     GLYPHMETRICS m;

@@ -22,12 +22,13 @@ FT_ULong CodePoint(UINT code) {
     bytes.push_back(static_cast<char>(code & 0xFF));
     const std::string utf8 = Cp932ToUtf8(bytes);
     const auto* u = reinterpret_cast<const unsigned char*>(utf8.data());
+    // Exactly one character must come out: two single bytes are no double-byte code.
     FT_ULong cp = 0;
-    if (utf8.size() == 1) {
+    if (utf8.size() == 1 && u[0] < 0x80) {
         cp = u[0];
-    } else if (utf8.size() == 2) {
+    } else if (utf8.size() == 2 && (u[0] & 0xE0) == 0xC0) {
         cp = ((u[0] & 0x1Fu) << 6) | (u[1] & 0x3Fu);
-    } else if (utf8.size() == 3) {
+    } else if (utf8.size() == 3 && (u[0] & 0xF0) == 0xE0) {
         cp = ((u[0] & 0x0Fu) << 12) | ((u[1] & 0x3Fu) << 6) | (u[2] & 0x3Fu);
     }
     return cp == 0xFFFD ? 0 : cp;
