@@ -364,16 +364,16 @@ int ChunkStore::SaveFile(const std::string& path) {
 
 int ChunkStore::LoadFile(const std::string& path) {
     if (key_.empty()) return kStoreNoKey;
-    std::unique_ptr<std::uint8_t[]> file(ReadWholeFile(path));
+    const std::unique_ptr<std::uint8_t[]> file = ReadWholeFile(path);
     if (!file) return kStoreCannotOpen;
-    return Parse(file.get(), static_cast<std::uint32_t>(GetLastReadSize()));
+    return Parse(file.get(), GetLastReadSize());
 }
 
 int ChunkStore::LoadInfoFile(const std::string& path) {
     if (key_.empty()) return kStoreNoKey;
-    std::unique_ptr<std::uint8_t[]> file(ReadWholeFile(path));
+    const std::unique_ptr<std::uint8_t[]> file = ReadWholeFile(path);
     if (!file) return kStoreCannotOpen;
-    return ReadHeader(file.get(), static_cast<std::uint32_t>(GetLastReadSize()));
+    return ReadHeader(file.get(), GetLastReadSize());
 }
 
 int ChunkStore::SaveToMemorySlot(int slot) {

@@ -1,7 +1,7 @@
 // Life of the system store from start-up to shut-down, and the configuration integers.
 #include "save/system_data.h"
 
-#include "archive/path_utils.h"
+#include "archive/paths.h"
 #include "save/save_context.h"
 #include "script/novel_file_mgr_info.h"
 
