@@ -84,7 +84,6 @@ class ChunkStore {
     int LoadFromMemorySlot(int slot);
 
   private:
-    struct Handover;
     int HandOver(std::vector<std::unique_ptr<DataChunk>>* blocks);
 
     std::vector<std::unique_ptr<DataChunk>> loose_;

@@ -46,7 +46,8 @@ void ReleaseSystemConstants();  // after this they may be defined again
 std::int32_t* ResolveVarRef(std::int32_t kind, std::int32_t index);
 // Stores the value when the reference resolves; otherwise the value is dropped.
 void WriteVarRef(std::int32_t kind, std::int32_t index, std::int32_t value);
-// Reads 0 when the reference resolves to nothing.
+// Reads 0 when the reference resolves to nothing. Kind 0 with an alias id is how the alias
+// commands read and write a configuration integer.
 std::int32_t ReadVarRef(std::int32_t kind, std::int32_t index);
 
 // Shut-down: aliases, named strings and pair table.
