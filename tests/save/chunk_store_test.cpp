@@ -71,10 +71,6 @@ std::vector<Record> Contents(const ChunkStore& store) {
     return out;
 }
 
-bool operator==(const Record& a, const Record& b) {
-    return a.name == b.name && a.data == b.data;
-}
-
 Bytes RandomBytes(std::size_t n, unsigned seed) {
     std::mt19937 random(seed);
     Bytes out(n);
