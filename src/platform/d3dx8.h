@@ -51,30 +51,28 @@ struct PALETTEENTRY {
 HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_INFO* info);
 
 // Width or height 0 (or D3DX_DEFAULT) takes the image's own; mip levels as D3DXCreateTexture,
-// levels below the first holding the picture scaled down; format D3DFMT_UNKNOWN takes A8R8G8B8, or X8R8G8B8 for a file without alpha. A
-// nonzero colour key turns every pixel of exactly that 0xAARRGGBB value transparent black.
-// Palettes are never written.
-HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data,
-                                            UINT size, UINT width, UINT height, UINT mipLevels,
-                                            DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                            DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+// levels below the first holding the picture scaled down; format D3DFMT_UNKNOWN takes A8R8G8B8, or
+// X8R8G8B8 for a file without alpha. A nonzero colour key turns every pixel of exactly that
+// 0xAARRGGBB value transparent black. Palettes are never written.
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size,
+                                            UINT width, UINT height, UINT mipLevels, DWORD usage,
+                                            D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                            DWORD mipFilter, D3DCOLOR colorKey,
                                             D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
                                             IDirect3DTexture8** texture);
 
 // The source rectangle (null: the whole image) goes into the destination rectangle (null: the
 // whole surface); with D3DX_FILTER_NONE it is placed top-left, cut to fit, and the rest of the
 // destination becomes transparent black; any other filter scales it by point sampling.
-HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface8* surface,
-                                        const PALETTEENTRY* destPalette, const RECT* destRect,
-                                        const void* data, UINT size, const RECT* srcRect,
-                                        DWORD filter, D3DCOLOR colorKey,
+HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface8* surface, const PALETTEENTRY* destPalette,
+                                        const RECT* destRect, const void* data, UINT size,
+                                        const RECT* srcRect, DWORD filter, D3DCOLOR colorKey,
                                         D3DXIMAGE_INFO* srcInfo);
 
 // Mip levels 0 or D3DX_DEFAULT make the whole chain down to 1 by 1; a width or height of 0 is
 // taken as 1. Sizes are passed to the device as they are, never rounded.
 HRESULT D3DXCreateTexture(IDirect3DDevice8* device, UINT width, UINT height, UINT mipLevels,
-                          DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                          IDirect3DTexture8** texture);
+                          DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture);
 
 // Bytes of one vertex of the flexible vertex format.
 UINT D3DXGetFVFVertexSize(DWORD fvf);
@@ -108,8 +106,7 @@ struct D3DXQUATERNION {
     float x, y, z, w;
 
     D3DXQUATERNION() = default;
-    constexpr D3DXQUATERNION(float qx, float qy, float qz, float qw)
-        : x(qx), y(qy), z(qz), w(qw) {}
+    constexpr D3DXQUATERNION(float qx, float qy, float qz, float qw) : x(qx), y(qy), z(qz), w(qw) {}
 };
 
 struct D3DXMATRIX : D3DMATRIX {

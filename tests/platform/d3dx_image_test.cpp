@@ -540,6 +540,33 @@ TEST(D3dxImage, EveryTruncationIsRefused) {
     }
 }
 
+// Damaged bytes anywhere in a file must give a clean result either way (the sanitizer build
+// catches any read outside the data).
+TEST(D3dxImage, DamagedBytesNeverReadOutside) {
+    const std::vector<Bytes> files = {
+        MakePng({PNG_COLOR_TYPE_PALETTE, 8, true, true}),
+        BlockJpeg(3),
+        MakeBmp({8, false, true, 40, false}),
+        MakeBmp({16, true, true, 108, false}),
+        MakeTga({8, true, true}),
+        MakeTga({32, true, false}),
+    };
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    for (const Bytes& file : files) {
+        for (int round = 0; round < 300; ++round) {
+            Bytes damaged = file;
+            for (int k = 0; k < 1 + round % 4; ++k) {
+                damaged[next() % damaged.size()] = static_cast<std::uint8_t>(next());
+            }
+            DecodedImage image;
+            if (DecodeImage(damaged.data(), damaged.size(), false, &image)) {
+                EXPECT_EQ(image.pixels.size(), std::size_t{image.width} * image.height);
+            }
+        }
+    }
+}
+
 TEST(D3dxImage, UnknownDataIsRefused) {
     const std::vector<std::string> junk = {"", "hello world, this is no picture",
                                            std::string("DDS \x7c\0\0\0", 8), std::string(18, '\0'),

@@ -12,9 +12,12 @@ using platform::DecodedImage;
 
 D3DFORMAT FormatOf(const DecodedImage& image) {
     switch (image.layout) {
-        case platform::ImageSourceLayout::Rgb24: return D3DFMT_R8G8B8;
-        case platform::ImageSourceLayout::Argb32: return D3DFMT_A8R8G8B8;
-        default: return D3DFMT_X8R8G8B8;
+        case platform::ImageSourceLayout::Rgb24:
+            return D3DFMT_R8G8B8;
+        case platform::ImageSourceLayout::Argb32:
+            return D3DFMT_A8R8G8B8;
+        default:
+            return D3DFMT_X8R8G8B8;
     }
 }
 
@@ -110,12 +113,11 @@ HRESULT D3DXCreateTexture(IDirect3DDevice8* device, UINT width, UINT height, UIN
     return device->CreateTexture(width, height, mipLevels, usage, format, pool, texture);
 }
 
-HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data,
-                                            UINT size, UINT width, UINT height, UINT mipLevels,
-                                            DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                            DWORD filter, DWORD, D3DCOLOR colorKey,
-                                            D3DXIMAGE_INFO* srcInfo, PALETTEENTRY*,
-                                            IDirect3DTexture8** texture) {
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size,
+                                            UINT width, UINT height, UINT mipLevels, DWORD usage,
+                                            D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD,
+                                            D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
+                                            PALETTEENTRY*, IDirect3DTexture8** texture) {
     if (device == nullptr || data == nullptr || texture == nullptr) return D3DERR_INVALIDCALL;
     DecodedImage image;
     if (!platform::DecodeImage(data, size, false, &image)) return D3DXERR_INVALIDDATA;
