@@ -284,6 +284,7 @@ int ChunkStore::ReadHeader(const std::uint8_t* image, std::uint32_t size) {
 }
 
 int ChunkStore::Parse(const std::uint8_t* image, std::uint32_t size) {
+    if (key_.empty()) return kStoreNoKey;
     ImageFields fields;
     int result = ReadFields(image, size, &fields);
     if (result != kStoreOk) return result;

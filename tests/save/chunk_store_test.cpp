@@ -10,6 +10,7 @@
 #include "archive/lzss_codec.h"
 #include "save/memory_save_slots.h"
 #include "store_image_reader.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -402,6 +403,27 @@ TEST_F(ChunkStoreTest, MemorySlotsHoldImages) {
     SetMemorySlotCount(10);
 }
 
+TEST_F(ChunkStoreTest, FilesRoundTripAndMissingFilesGiveTwo) {
+    store_test::TempFolder folder;
+    const std::string path = folder.EngineFile("save_004.sav");
+    PutBlock(&store, "f", {1, 2, 3});
+    store.AllocInfo(8)[7] = 0x5A;
+    ASSERT_EQ(store.SaveFile(path), kStoreOk);
+
+    ChunkStore back;
+    back.SetProgramKey();
+    ASSERT_EQ(back.LoadInfoFile(path), kStoreOk);
+    EXPECT_EQ(back.InfoSize(), 8u);
+    EXPECT_EQ(back.LooseBlockCount(), 0u);
+    ASSERT_EQ(back.LoadFile(path), kStoreOk);
+    EXPECT_EQ(Contents(back), Contents(store));
+
+    const std::string missing = folder.EngineFile("save_005.sav");
+    EXPECT_EQ(back.LoadFile(missing), kStoreCannotOpen);
+    EXPECT_EQ(back.LoadInfoFile(missing), kStoreCannotOpen);
+    EXPECT_EQ(Contents(back), Contents(store));
+}
+
 TEST(ChunkStoreWithoutKey, EveryFileAndSlotOperationAnswersOne) {
     ChunkStore store;
     SetMemorySlotCount(10);
@@ -413,6 +435,10 @@ TEST(ChunkStoreWithoutKey, EveryFileAndSlotOperationAnswersOne) {
     EXPECT_EQ(store.LoadInfoFile(path), kStoreNoKey);
     EXPECT_EQ(store.SaveToMemorySlot(0), kStoreNoKey);
     EXPECT_EQ(store.LoadFromMemorySlot(0), kStoreNoKey);
+    const Bytes keyless = store_test::UnpackedImage({}, {}, "");
+    EXPECT_EQ(store.Parse(keyless.data(), static_cast<std::uint32_t>(keyless.size())), kStoreNoKey);
+    std::uint32_t size = 0;
+    EXPECT_EQ(store.Build(&size), kStoreNoKey);
     EXPECT_EQ(GlobalMemorySaveSlots.GetData(0), nullptr);
     EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
 }
