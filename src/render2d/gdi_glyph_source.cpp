@@ -1,5 +1,5 @@
-// GDI glyphs for the text canvases; see glyph_source.h.
-#include "render2d/glyph_source.h"
+// GDI glyphs for the text canvases; see gdi_glyph_source.h.
+#include "render2d/gdi_glyph_source.h"
 
 GdiGlyphSource::~GdiGlyphSource() {
     DeleteFont();

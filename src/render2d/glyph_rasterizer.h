@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render2d/glyph_source.h"
+#include "render2d/gdi_glyph_source.h"
 
 struct RasterGlyph {
     // Alpha bytes, rows top-down, pitch bytes apart; null when there is nothing to draw (a

@@ -18,21 +18,3 @@ class GlyphSource {
     virtual DWORD GetGlyphOutline(UINT code, GLYPHMETRICS* metrics, DWORD buffer_size, void* buffer,
                                   const MAT2* matrix) = 0;
 };
-
-// The game's source: a memory device context with a GDI font selected for one drawing call.
-class GdiGlyphSource : public GlyphSource {
-  public:
-    ~GdiGlyphSource() override;
-
-    bool CreateFont(int size, const char* face, int italic, int underline, int strikeout) override;
-    void DeleteFont() override;
-    int Ascent() override { return ascent_; }
-    DWORD GetGlyphOutline(UINT code, GLYPHMETRICS* metrics, DWORD buffer_size, void* buffer,
-                          const MAT2* matrix) override;
-
-  private:
-    HDC dc_ = nullptr;
-    HFONT font_ = nullptr;
-    HGDIOBJ previous_font_ = nullptr;
-    int ascent_ = 0;
-};
