@@ -164,15 +164,18 @@ Bytes VariedData(std::size_t size, unsigned seed) {
 
 TEST(LzssCodec, RoundTripsLargeVariedData) {
     const std::size_t sizes[] = {17, 19, 100, 4095, 4096, 4097, 4113, 20000, 300000};
+    int packed_count = 0;
     for (std::size_t size : sizes) {
         for (unsigned seed = 1; seed <= 3; ++seed) {
             const Bytes source = VariedData(size, seed);
             Bytes packed, back;
             if (!EncodeAll(source, &packed)) continue;  // too random to pack
+            ++packed_count;
             ASSERT_TRUE(DecodeAll(packed, static_cast<std::uint32_t>(size), &back)) << size;
             EXPECT_EQ(back, source) << size << " seed " << seed;
         }
     }
+    EXPECT_GE(packed_count, 20);
     // Long runs and zeros wrap the ring many times.
     const Bytes zeros(100000, 0);
     Bytes packed, back;

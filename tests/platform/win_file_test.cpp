@@ -15,6 +15,7 @@
 
 #include "platform/files/windows_path.h"
 #include "platform/host_seam_files.h"
+#include "platform/win_error.h"
 #include "platform/win_module.h"
 
 namespace {
@@ -118,7 +119,9 @@ TEST_F(WinFileTest, OnlyRegularFilesOpen) {
     ASSERT_EQ(mkfifo((root_ + "/pipe").c_str(), 0600), 0);
     const char* refused[] = {"folder", "pipe", "missing.bin", "folder\\missing.bin"};
     for (const char* name : refused) {
+        SetLastError(ERROR_SUCCESS);
         EXPECT_EQ(OpenForReading(Win(name)), INVALID_HANDLE_VALUE) << name;
+        EXPECT_NE(GetLastError(), ERROR_SUCCESS) << name;
         EXPECT_EQ(platform::OpenFileStream(Win(name).c_str(), "rb"), nullptr) << name;
     }
     EXPECT_EQ(OpenForReading("D:\\anything.bin"), INVALID_HANDLE_VALUE);
@@ -150,6 +153,7 @@ TEST_F(WinFileTest, SearchReturnsRegularFilesSortedIgnoringCase) {
     std::vector<std::string> names{data.cFileName};
     EXPECT_EQ(data.nFileSizeLow, 1u);
     while (FindNextFileA(search, &data)) names.push_back(data.cFileName);
+    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
     EXPECT_TRUE(FindClose(search));
     const std::vector<std::string> expected = {"_z.Adf", "A.ADF", "b.adf", "\x95\x5C.adf"};
     EXPECT_EQ(names, expected);
@@ -195,6 +199,7 @@ TEST_F(WinFileTest, DeletesAndMovesFiles) {
     Put("a.tmp", "new");
     Put("a.sav", "old");
     EXPECT_FALSE(MoveFileExA(Win("a.tmp").c_str(), Win("a.sav").c_str(), 0));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     EXPECT_TRUE(MoveFileExA(Win("a.tmp").c_str(), Win("A.SAV").c_str(),
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
     EXPECT_EQ(Get("a.sav"), "new");

@@ -50,6 +50,9 @@ class SearchObject : public KernelObject {
     std::size_t next_ = 0;
 };
 
+// Sets the last-error code for a failed POSIX call's errno.
+void SetLastErrorFromErrno(int error);
+
 // POSIX modification time as a FILETIME.
 FILETIME ToFileTime(long long seconds, long nanoseconds);
 

@@ -12,6 +12,7 @@
 
 #include "platform/files/file_object.h"
 #include "platform/files/windows_path.h"
+#include "platform/win_error.h"
 
 namespace platform {
 
@@ -26,14 +27,42 @@ FILETIME ToFileTime(long long seconds, long nanoseconds) {
     return {static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
 }
 
+void SetLastErrorFromErrno(int error) {
+    switch (error) {
+        case ENOENT:
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            break;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            break;
+        case EEXIST:
+            SetLastError(ERROR_FILE_EXISTS);
+            break;
+        case ENOMEM:
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            break;
+        case EINVAL:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            break;
+        default:
+            SetLastError(ERROR_ACCESS_DENIED);
+            break;
+    }
+}
+
 namespace {
 
 int OpenRegularFile(const std::string& path, int flags) {
     const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        SetLastErrorFromErrno(errno);
+        return -1;
+    }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
         return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -73,7 +102,10 @@ using platform::FileObject;
 
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIBUTES /*security*/,
                    DWORD creation, DWORD /*flags*/, HANDLE /*template_file*/) {
-    if (path == nullptr) return INVALID_HANDLE_VALUE;
+    if (path == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
     const bool readable = (access & GENERIC_READ) != 0;
     const bool writable = (access & GENERIC_WRITE) != 0;
     int flags = readable && writable ? O_RDWR : (writable ? O_WRONLY : O_RDONLY);
@@ -93,16 +125,24 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIB
             flags |= O_TRUNC;
             break;
         default:
+            SetLastError(ERROR_INVALID_PARAMETER);
             return INVALID_HANDLE_VALUE;
     }
-    if ((flags & O_TRUNC) && !writable) return INVALID_HANDLE_VALUE;
+    if ((flags & O_TRUNC) && !writable) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
     const std::string resolved = platform::ResolveWindowsPath(path);
-    if (resolved.empty()) return INVALID_HANDLE_VALUE;
+    if (resolved.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
     const int fd = platform::OpenRegularFile(resolved, flags);
     if (fd < 0) return INVALID_HANDLE_VALUE;
     auto* file = new (std::nothrow) FileObject(fd, readable, writable);
     if (file == nullptr) {
         close(fd);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return INVALID_HANDLE_VALUE;
     }
     return file->AsHandle();
@@ -111,12 +151,20 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIB
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED /*overlapped*/) {
     if (read != nullptr) *read = 0;
     FileObject* file = FileObject::From(handle);
-    if (file == nullptr || !file->readable() || (buffer == nullptr && size > 0)) return FALSE;
+    if (file == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (!file->readable() || (buffer == nullptr && size > 0)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     DWORD done = 0;
     while (done < size) {
         const ssize_t got = ::read(file->fd(), static_cast<char*>(buffer) + done, size - done);
         if (got < 0) {
             if (errno == EINTR) continue;
+            platform::SetLastErrorFromErrno(errno);
             return FALSE;
         }
         if (got == 0) break;
@@ -130,13 +178,21 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD size, LPDWORD written,
                LPOVERLAPPED /*overlapped*/) {
     if (written != nullptr) *written = 0;
     FileObject* file = FileObject::From(handle);
-    if (file == nullptr || !file->writable() || (buffer == nullptr && size > 0)) return FALSE;
+    if (file == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (!file->writable() || (buffer == nullptr && size > 0)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     DWORD done = 0;
     while (done < size) {
         const ssize_t put =
             ::write(file->fd(), static_cast<const char*>(buffer) + done, size - done);
         if (put < 0) {
             if (errno == EINTR) continue;
+            platform::SetLastErrorFromErrno(errno);
             if (written != nullptr) *written = done;
             return FALSE;
         }
@@ -208,10 +264,15 @@ BOOL DeleteFileA(LPCSTR path) {
     if (path == nullptr) return FALSE;
     const std::string resolved = platform::ResolveWindowsPath(path);
     struct stat st;
-    if (resolved.empty() || lstat(resolved.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (resolved.empty() || lstat(resolved.c_str(), &st) != 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
-    return unlink(resolved.c_str()) == 0 ? TRUE : FALSE;
+    if (S_ISDIR(st.st_mode) || unlink(resolved.c_str()) != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
@@ -219,11 +280,24 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     const std::string source = platform::ResolveWindowsPath(from);
     const std::string target = platform::ResolveWindowsPath(to);
     struct stat st;
-    if (source.empty() || target.empty() || lstat(source.c_str(), &st) != 0) return FALSE;
-    if (lstat(target.c_str(), &st) == 0) {
-        if (!(flags & MOVEFILE_REPLACE_EXISTING) || S_ISDIR(st.st_mode)) return FALSE;
+    if (source.empty() || target.empty() || lstat(source.c_str(), &st) != 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
     }
-    if (rename(source.c_str(), target.c_str()) != 0) return FALSE;
+    if (lstat(target.c_str(), &st) == 0) {
+        if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return FALSE;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+    }
+    if (rename(source.c_str(), target.c_str()) != 0) {
+        platform::SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
     if (flags & MOVEFILE_WRITE_THROUGH) platform::SyncFolderOf(target);
     return TRUE;
 }

@@ -11,6 +11,7 @@
 #include "platform/files/file_object.h"
 #include "platform/files/windows_path.h"
 #include "platform/text_encoding.h"
+#include "platform/win_error.h"
 #include "platform/win_file.h"
 
 namespace {
@@ -56,7 +57,10 @@ std::vector<WIN32_FIND_DATAA> Search(std::string_view pattern) {
 HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
     if (pattern == nullptr || data == nullptr) return INVALID_HANDLE_VALUE;
     std::vector<WIN32_FIND_DATAA> found = Search(pattern);
-    if (found.empty()) return INVALID_HANDLE_VALUE;
+    if (found.empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
     auto* search = new (std::nothrow) platform::SearchObject(std::move(found));
     if (search == nullptr) return INVALID_HANDLE_VALUE;
     search->Next(data);
@@ -65,8 +69,15 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
 
 BOOL FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data) {
     platform::SearchObject* search = platform::SearchObject::From(handle);
-    if (search == nullptr || data == nullptr) return FALSE;
-    return search->Next(data);
+    if (search == nullptr || data == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (!search->Next(data)) {
+        SetLastError(ERROR_NO_MORE_FILES);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL FindClose(HANDLE handle) {
