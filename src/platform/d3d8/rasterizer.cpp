@@ -63,6 +63,7 @@ int ClipAgainst(const RasterVertex* in, int n, RasterVertex* out, int axis, floa
 inline int WrapCoord(float s, int size, D3DTEXTUREADDRESS mode) {
     if (!(s > -1.0e9f && s < 1.0e9f)) s = 0;  // NaN and absurd coordinates
     auto i = static_cast<std::int64_t>(std::floor(s));
+    if (i >= 0 && i < size) return static_cast<int>(i);
     switch (mode) {
         case D3DTADDRESS_CLAMP:
         case D3DTADDRESS_BORDER:
@@ -164,12 +165,12 @@ bool IsModulate(const StageState& st) {
 }
 
 // An attribute's plane over the screen: value = base + dx * x + dy * y.
-struct Plane {
+struct PlaneCoefficients {
     double base, dx, dy;
-    double At(double x, double y) const { return base + dx * x + dy * y; }
 };
 
-Plane MakePlane(const double* px, const double* py, double a0, double a1, double a2, double area) {
+PlaneCoefficients MakePlane(const double* px, const double* py, double a0, double a1, double a2,
+                            double area) {
     double e1x = px[1] - px[0], e1y = py[1] - py[0];
     double e2x = px[2] - px[0], e2y = py[2] - py[0];
     double dx = ((a1 - a0) * e2y - (a2 - a0) * e1y) / area;
@@ -209,6 +210,177 @@ void Rasterizer::DrawTriangle(const RasterState& state, const RasterVertex& a,
     for (int i = 1; i + 1 < n; ++i) {
         RasterVertex tri[3] = {bufA[0], bufA[i], bufA[i + 1]};
         DrawClipped(state, tri);
+    }
+}
+
+bool Rasterizer::DrawRect(const RasterState& state, const RasterVertex* q) {
+    for (int i = 0; i < 4; ++i) {
+        if (!Finite(q[i]) || !InsideGuard(q[i])) return false;
+    }
+    if (!src_ || !state.target) return true;
+    const std::int64_t x0 = std::llround(q[0].x * kSubScale), x1 = std::llround(q[1].x * kSubScale);
+    const std::int64_t y0 = std::llround(q[0].y * kSubScale), y1 = std::llround(q[2].y * kSubScale);
+    if (x0 >= x1 || y0 >= y1) return false;  // mirrored or empty: the triangle path decides
+    // Pixel centres inside [x0, x1) x [y0, y1): exactly the two triangles' coverage under the
+    // top-left rule.
+    const int left = static_cast<int>(std::max<std::int64_t>(state.clipLeft, CeilDiv(x0, 256)));
+    const int right = static_cast<int>(std::min<std::int64_t>(state.clipRight, CeilDiv(x1, 256)));
+    const int top = static_cast<int>(std::max<std::int64_t>(state.clipTop, CeilDiv(y0, 256)));
+    const int bottom = static_cast<int>(std::min<std::int64_t>(state.clipBottom, CeilDiv(y1, 256)));
+    if (left >= right || top >= bottom) return true;
+    const double px[3] = {x0 / 256.0, x1 / 256.0, x0 / 256.0};
+    const double py[3] = {y0 / 256.0, y0 / 256.0, y1 / 256.0};
+    const RasterVertex* v[3] = {&q[0], &q[1], &q[2]};
+    SpanSetup setup;
+    Prepare(state, v, px, py, (px[1] - px[0]) * (py[2] - py[0]), q[0], left, right, &setup);
+    for (int y = top; y < bottom; ++y) ShadeSpan(state, setup, y, left, right - left);
+    return true;
+}
+
+void Rasterizer::Prepare(const RasterState& state, const RasterVertex* const* v, const double* px,
+                         const double* py, double area, const RasterVertex& provoking, int xLo,
+                         int xHi, SpanSetup* s) {
+    auto plane = [&](auto get) {
+        PlaneCoefficients c = MakePlane(px, py, get(*v[0]), get(*v[1]), get(*v[2]), area);
+        return Plane{c.base, c.dx, c.dy};
+    };
+    s->pz = plane([](const RasterVertex& r) { return static_cast<double>(r.z); });
+    s->pu = plane([](const RasterVertex& r) { return static_cast<double>(r.u); });
+    s->pv = plane([](const RasterVertex& r) { return static_cast<double>(r.v); });
+    s->constColor = state.flatShade;
+    if (!s->constColor) {
+        s->constColor = true;
+        for (int k = 0; k < 4; ++k) {
+            if (v[0]->color[k] != v[1]->color[k] || v[0]->color[k] != v[2]->color[k]) {
+                s->constColor = false;
+            }
+        }
+    }
+    // Flat shading takes the colour of the first vertex as given.
+    s->flatColor = PackColor(state.flatShade ? provoking.color : v[0]->color);
+    if (!s->constColor) {
+        for (int k = 0; k < 4; ++k) {
+            s->pc[k] =
+                plane([k](const RasterVertex& r) { return static_cast<double>(r.color[k]); });
+        }
+    }
+    const SoftwareSurface* tex = state.texture.surface;
+    s->modulate = IsModulate(state.stage);
+    s->tw = tex ? static_cast<int>(tex->Width()) : 1;
+    s->th = tex ? static_cast<int>(tex->Height()) : 1;
+    s->oneToOne = tex && s->modulate && std::fabs(s->pu.dx * s->tw - 1.0) < 1e-5 &&
+                  std::fabs(s->pu.dy * s->tw) < 1e-5 && std::fabs(s->pv.dx * s->th) < 1e-5 &&
+                  std::fabs(s->pv.dy * s->th - 1.0) < 1e-5;
+    // Untextured modulate with one colour: every pixel gets the same source colour.
+    s->uniform = !tex && s->modulate && s->constColor;
+    s->useDepth = state.output.depth != DepthKind::kNone && state.depth;
+    s->constDepth = s->pz.dx == 0 && s->pz.dy == 0;
+    s->out = state.output;
+    if (!s->useDepth) s->out.depth = DepthKind::kNone;
+    s->fastDepth = s->out;
+    s->fastDepth.depth = state.output.depthWrite ? DepthKind::kWriteOnly : DepthKind::kNone;
+    s->noDepth = s->out;
+    s->noDepth.depth = DepthKind::kNone;
+    s->depthValue = QuantizeDepth(s->pz.base);
+    if (s->uniform) src_[0] = s->flatColor;
+    if (s->useDepth && s->constDepth) std::fill(z_.get(), z_.get() + (xHi - xLo), s->depthValue);
+}
+
+void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, int x0, int count) {
+    std::uint32_t* src = src_.get();
+    std::uint16_t* zs = z_.get();
+    const std::uint32_t* colors = src;
+    const SoftwareSurface* tex = state.texture.surface;
+    const double yc = y;
+    const int tw = s.tw, th = s.th;
+    if (!s.uniform) {
+        const double u0 = s.pu.At(x0, yc), v0 = s.pv.At(x0, yc);
+        if (s.oneToOne) {
+            const int ty = WrapCoord(static_cast<float>(v0 * th), th, state.texture.addressV);
+            const std::uint8_t* row = tex->Row(ty);
+            int tx = WrapCoord(static_cast<float>(u0 * tw), tw, state.texture.addressU);
+            const D3DFORMAT format = tex->Format();
+            if (format == D3DFMT_A8R8G8B8 && s.constColor && s.flatColor == 0xFFFFFFFFu &&
+                count <= tw - tx) {
+                // Straight from the texture row: no copy.
+                colors = reinterpret_cast<const std::uint32_t*>(row) + tx;
+            } else if (state.texture.addressU == D3DTADDRESS_WRAP) {
+                int done = 0;
+                while (done < count) {
+                    int n = std::min(count - done, tw - tx);
+                    ReadTexelsArgb(format, row + tx * BytesPerPixel(format), n, src + done);
+                    done += n;
+                    tx = 0;
+                }
+            } else {
+                const float ub = static_cast<float>(u0 * tw);
+                for (int i = 0; i < count; ++i) {
+                    int cx = WrapCoord(ub + i, tw, state.texture.addressU);
+                    src[i] = ReadTexelArgb(format, row, cx);
+                }
+            }
+            if (colors == src) {
+                if (s.constColor) {
+                    if (s.flatColor != 0xFFFFFFFFu) ModulateSpan(src, count, s.flatColor);
+                } else {
+                    for (int i = 0; i < count; ++i) {
+                        float c[4];
+                        for (int k = 0; k < 4; ++k) {
+                            c[k] = static_cast<float>(s.pc[k].At(x0 + i, yc));
+                        }
+                        src[i] = ModulateColor(src[i], PackColor(c));
+                    }
+                }
+            }
+        } else {
+            const float fu = static_cast<float>(u0), fdu = static_cast<float>(s.pu.dx);
+            const float fv = static_cast<float>(v0), fdv = static_cast<float>(s.pv.dx);
+            for (int i = 0; i < count; ++i) {
+                std::uint32_t texel = 0xFFFFFFFFu;
+                if (tex) {
+                    int cx = WrapCoord((fu + fdu * i) * tw, tw, state.texture.addressU);
+                    int cy = WrapCoord((fv + fdv * i) * th, th, state.texture.addressV);
+                    texel = ReadTexelArgb(tex->Format(), tex->Row(cy), cx);
+                }
+                std::uint32_t diffuse = s.flatColor;
+                if (!s.constColor) {
+                    float c[4];
+                    for (int k = 0; k < 4; ++k) c[k] = static_cast<float>(s.pc[k].At(x0 + i, yc));
+                    diffuse = PackColor(c);
+                }
+                src[i] = s.modulate ? ModulateColor(texel, diffuse)
+                                    : CombineStage(state.stage, texel, diffuse);
+            }
+        }
+    }
+    auto* dest = reinterpret_cast<std::uint32_t*>(state.target->Row(y)) + x0;
+    if (!s.useDepth) {
+        WriteSpan(s.out, colors, s.uniform, count, dest, nullptr, zs);
+        return;
+    }
+    auto* depthRow = reinterpret_cast<std::uint16_t*>(state.depth->Row(y)) + x0;
+    std::uint16_t& floor = state.depth->DepthFloors()[y];
+    std::uint16_t& ceiling = state.depth->DepthCeilings()[y];
+    if (s.constDepth) {
+        // LESSEQUAL against a row whose every depth is at least this one always passes; when
+        // the row holds this depth everywhere, writing it is no work either.
+        if (s.out.depth == DepthKind::kLessEqual && s.depthValue <= floor) {
+            const bool same = floor == s.depthValue && ceiling == s.depthValue;
+            WriteSpan(same ? s.noDepth : s.fastDepth, colors, s.uniform, count, dest, depthRow, zs);
+        } else {
+            WriteSpan(s.out, colors, s.uniform, count, dest, depthRow, zs);
+        }
+        if (s.out.depthWrite) {
+            floor = std::min(floor, s.depthValue);
+            ceiling = std::max(ceiling, s.depthValue);
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i) zs[i] = QuantizeDepth(s.pz.At(x0 + i, yc));
+    WriteSpan(s.out, colors, s.uniform, count, dest, depthRow, zs);
+    if (s.out.depthWrite) {
+        floor = std::min({floor, zs[0], zs[count - 1]});
+        ceiling = std::max({ceiling, zs[0], zs[count - 1]});
     }
 }
 
@@ -263,51 +435,9 @@ void Rasterizer::DrawClipped(const RasterState& state, const RasterVertex* in) {
     int xHi = static_cast<int>(std::min<std::int64_t>(state.clipRight, FloorDiv(maxX, 256) + 1));
     if (yStart >= yEnd || xLo >= xHi) return;
 
-    // Attribute planes.
-    const double darea = static_cast<double>(area) / (kSubScale * kSubScale);
-    auto plane = [&](auto get) {
-        return MakePlane(px, py, get(*v[0]), get(*v[1]), get(*v[2]), darea);
-    };
-    Plane pz = plane([](const RasterVertex& r) { return static_cast<double>(r.z); });
-    Plane pu = plane([](const RasterVertex& r) { return static_cast<double>(r.u); });
-    Plane pv = plane([](const RasterVertex& r) { return static_cast<double>(r.v); });
-    Plane pc[4];
-    bool constColor = state.flatShade;
-    if (!constColor) {
-        constColor = true;
-        for (int k = 0; k < 4; ++k) {
-            if (v[0]->color[k] != v[1]->color[k] || v[0]->color[k] != v[2]->color[k]) {
-                constColor = false;
-            }
-        }
-    }
-    // Flat shading takes the colour of the first vertex as given.
-    const std::uint32_t flatColor = PackColor(state.flatShade ? in[0].color : v[0]->color);
-    if (!constColor) {
-        for (int k = 0; k < 4; ++k) {
-            pc[k] = plane([k](const RasterVertex& r) { return static_cast<double>(r.color[k]); });
-        }
-    }
-
-    const SoftwareSurface* tex = state.texture.surface;
-    const bool modulate = IsModulate(state.stage);
-    const int tw = tex ? static_cast<int>(tex->Width()) : 1;
-    const int th = tex ? static_cast<int>(tex->Height()) : 1;
-    const bool oneToOne = tex && modulate && std::fabs(pu.dx * tw - 1.0) < 1e-5 &&
-                          std::fabs(pu.dy * tw) < 1e-5 && std::fabs(pv.dx * th) < 1e-5 &&
-                          std::fabs(pv.dy * th - 1.0) < 1e-5;
-    // Untextured modulate with one colour: every pixel gets the same source colour.
-    const bool uniform = !tex && modulate && constColor;
-    const bool useDepth = state.output.depth != DepthKind::kNone && state.depth;
-    const bool constDepth = pz.dx == 0 && pz.dy == 0;
-    OutputState out = state.output;
-    if (!useDepth) out.depth = DepthKind::kNone;
-
-    std::uint32_t* src = src_.get();
-    std::uint16_t* zs = z_.get();
-    if (uniform) src[0] = flatColor;
-    if (useDepth && constDepth) std::fill(zs, zs + (xHi - xLo), QuantizeDepth(pz.base));
-
+    SpanSetup setup;
+    Prepare(state, v, px, py, static_cast<double>(area) / (kSubScale * kSubScale), in[0], xLo, xHi,
+            &setup);
     for (int y = yStart; y < yEnd; ++y) {
         const std::int64_t pyFix = static_cast<std::int64_t>(y) << kSubBits;
         std::int64_t left = xLo, right = xHi;
@@ -324,73 +454,7 @@ void Rasterizer::DrawClipped(const RasterState& state, const RasterVertex* in) {
             }
         }
         if (left >= right) continue;
-        const int x0 = static_cast<int>(left);
-        const int count = static_cast<int>(right - left);
-        const double yc = y;
-
-        if (!uniform) {
-            const double u0 = pu.At(x0, yc), v0 = pv.At(x0, yc);
-            if (oneToOne) {
-                const int ty = WrapCoord(static_cast<float>(v0 * th), th, state.texture.addressV);
-                const std::uint8_t* row = tex->Row(ty);
-                int tx = WrapCoord(static_cast<float>(u0 * tw), tw, state.texture.addressU);
-                int done = 0;
-                if (state.texture.addressU == D3DTADDRESS_WRAP) {
-                    while (done < count) {
-                        int n = std::min(count - done, tw - tx);
-                        ReadTexelsArgb(tex->Format(), row + tx * BytesPerPixel(tex->Format()), n,
-                                       src + done);
-                        done += n;
-                        tx = 0;
-                    }
-                } else {
-                    const float ub = static_cast<float>(u0 * tw);
-                    for (int i = 0; i < count; ++i) {
-                        int cx = WrapCoord(ub + i, tw, state.texture.addressU);
-                        src[i] = ReadTexelArgb(tex->Format(), row, cx);
-                    }
-                }
-                if (constColor) {
-                    if (flatColor != 0xFFFFFFFFu) ModulateSpan(src, count, flatColor);
-                } else {
-                    for (int i = 0; i < count; ++i) {
-                        float c[4];
-                        for (int k = 0; k < 4; ++k) {
-                            c[k] = static_cast<float>(pc[k].At(x0 + i, yc));
-                        }
-                        src[i] = ModulateColor(src[i], PackColor(c));
-                    }
-                }
-            } else {
-                const float fu = static_cast<float>(u0), fdu = static_cast<float>(pu.dx);
-                const float fv = static_cast<float>(v0), fdv = static_cast<float>(pv.dx);
-                for (int i = 0; i < count; ++i) {
-                    std::uint32_t texel = 0xFFFFFFFFu;
-                    if (tex) {
-                        int cx = WrapCoord((fu + fdu * i) * tw, tw, state.texture.addressU);
-                        int cy = WrapCoord((fv + fdv * i) * th, th, state.texture.addressV);
-                        texel = ReadTexelArgb(tex->Format(), tex->Row(cy), cx);
-                    }
-                    std::uint32_t diffuse = flatColor;
-                    if (!constColor) {
-                        float c[4];
-                        for (int k = 0; k < 4; ++k) {
-                            c[k] = static_cast<float>(pc[k].At(x0 + i, yc));
-                        }
-                        diffuse = PackColor(c);
-                    }
-                    src[i] = modulate ? ModulateColor(texel, diffuse)
-                                      : CombineStage(state.stage, texel, diffuse);
-                }
-            }
-        }
-        if (useDepth && !constDepth) {
-            for (int i = 0; i < count; ++i) zs[i] = QuantizeDepth(pz.At(x0 + i, yc));
-        }
-        auto* dest = reinterpret_cast<std::uint32_t*>(state.target->Row(y)) + x0;
-        std::uint16_t* depthRow =
-            useDepth ? reinterpret_cast<std::uint16_t*>(state.depth->Row(y)) + x0 : nullptr;
-        WriteSpan(out, src, uniform, count, dest, depthRow, zs);
+        ShadeSpan(state, setup, y, static_cast<int>(left), static_cast<int>(right - left));
     }
 }
 

@@ -56,8 +56,33 @@ class Rasterizer {
     void DrawTriangle(const RasterState& state, const RasterVertex& a, const RasterVertex& b,
                       const RasterVertex& c);
 
+    // Draws an axis-aligned rectangle given as the corners top-left, top-right, bottom-left,
+    // bottom-right, whose two triangles share the diagonal; attributes must vary along one axis
+    // each. Gives the same pixels as the two triangles, one span per row. False when the
+    // rectangle must go through the triangle path instead (outside the guard band, non-finite
+    // or mirrored).
+    bool DrawRect(const RasterState& state, const RasterVertex* corners);
+
   private:
+    struct Plane {
+        double base, dx, dy;
+        double At(double x, double y) const { return base + dx * x + dy * y; }
+    };
+    // What a triangle or rectangle computes once for all its spans.
+    struct SpanSetup {
+        Plane pz, pu, pv, pc[4];
+        bool constColor, modulate, oneToOne, uniform, useDepth, constDepth;
+        std::uint32_t flatColor;
+        int tw, th;
+        std::uint16_t depthValue;
+        OutputState out, fastDepth, noDepth;
+    };
+
     void DrawClipped(const RasterState& state, const RasterVertex* v);
+    void Prepare(const RasterState& state, const RasterVertex* const* v, const double* px,
+                 const double* py, double area, const RasterVertex& provoking, int xLo, int xHi,
+                 SpanSetup* setup);
+    void ShadeSpan(const RasterState& state, const SpanSetup& setup, int y, int x0, int count);
 
     std::unique_ptr<std::uint32_t[]> src_;
     std::unique_ptr<std::uint16_t[]> z_;

@@ -120,6 +120,7 @@ HRESULT SoftwareDevice::MakeSwapChain(const D3DPRESENT_PARAMETERS& requested) {
         if (depth) {
             auto* d = reinterpret_cast<std::uint16_t*>(depth->Row(static_cast<int>(y)));
             std::fill(d, d + depth->Width(), 0xFFFF);
+            depth->DepthFloors()[y] = depth->DepthCeilings()[y] = 0xFFFF;
         }
     }
     if (!SwitchWindowFullScreen(window_, !p.Windowed)) {
@@ -406,8 +407,13 @@ HRESULT SoftwareDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3
             }
             if ((flags & D3DCLEAR_ZBUFFER) && y < static_cast<LONG>(depth_->Height())) {
                 auto* row = reinterpret_cast<std::uint16_t*>(depth_->Row(y));
-                std::fill(row + x0, row + std::min(x1, static_cast<LONG>(depth_->Width())),
-                          depthValue);
+                const LONG end = std::min(x1, static_cast<LONG>(depth_->Width()));
+                std::fill(row + x0, row + end, depthValue);
+                std::uint16_t& floor = depth_->DepthFloors()[y];
+                std::uint16_t& ceiling = depth_->DepthCeilings()[y];
+                const bool wholeRow = x0 == 0 && end == static_cast<LONG>(depth_->Width());
+                floor = wholeRow ? depthValue : std::min(floor, depthValue);
+                ceiling = wholeRow ? depthValue : std::max(ceiling, depthValue);
             }
         }
     }
@@ -645,7 +651,7 @@ void SoftwareDevice::DrawTriangles(D3DPRIMITIVETYPE type, UINT primitiveCount,
         transform.worldViewProj = Multiply(Multiply(world_, view_), projection_);
         transform.viewport = viewport_;
     }
-    for (UINT p = 0; p < primitiveCount; ++p) {
+    auto corners = [&](UINT p, const std::uint8_t** v) {
         UINT corner[3];
         if (type == D3DPT_TRIANGLELIST) {
             corner[0] = 3 * p, corner[1] = 3 * p + 1, corner[2] = 3 * p + 2;
@@ -655,17 +661,23 @@ void SoftwareDevice::DrawTriangles(D3DPRIMITIVETYPE type, UINT primitiveCount,
         } else {
             corner[0] = 0, corner[1] = p + 1, corner[2] = p + 2;
         }
-        const std::uint8_t* v[3];
-        bool ok = true;
         for (int k = 0; k < 3; ++k) {
             long long n = index(corner[k]);
-            if (n < 0 || static_cast<unsigned long long>(n) >= vertexLimit) {
-                ok = false;
-                break;
-            }
+            if (n < 0 || static_cast<unsigned long long>(n) >= vertexLimit) return false;
             v[k] = vertices + static_cast<size_t>(n) * stride;
         }
-        if (ok) DrawVertexTriangle(rasterizer_, state, layout, transform, v[0], v[1], v[2]);
+        return true;
+    };
+    for (UINT p = 0; p < primitiveCount; ++p) {
+        const std::uint8_t* v[3];
+        if (!corners(p, v)) continue;
+        const std::uint8_t* next[3];
+        if (layout.pretransformed && p + 1 < primitiveCount && corners(p + 1, next) &&
+            DrawPretransformedQuad(rasterizer_, state, layout, v, next)) {
+            ++p;
+            continue;
+        }
+        DrawVertexTriangle(rasterizer_, state, layout, transform, v[0], v[1], v[2]);
     }
 }
 

@@ -1,6 +1,7 @@
 // Surface memory and locking: rows are 4-byte aligned and start zeroed.
 #include "platform/d3d8/software_surface.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/d3d8/pixel_formats.h"
@@ -19,9 +20,18 @@ SoftwareSurface* SoftwareSurface::Create(std::shared_ptr<DeviceLink> link, UINT 
     size_t size = static_cast<size_t>(pitch) * height;
     std::unique_ptr<std::uint8_t[]> bits(new (std::nothrow) std::uint8_t[size]());
     if (!bits) return nullptr;
-    return new (std::nothrow)
+    SoftwareSurface* surface = new (std::nothrow)
         SoftwareSurface(std::move(link), width, height, format, usage, pool, container,
                         countInPool && !container, pitch, std::move(bits));
+    if (surface && IsDepthFormat(format)) {
+        surface->floors_.reset(new (std::nothrow) std::uint16_t[height]());
+        surface->ceilings_.reset(new (std::nothrow) std::uint16_t[height]());
+        if (!surface->floors_ || !surface->ceilings_) {
+            delete surface;
+            return nullptr;
+        }
+    }
+    return surface;
 }
 
 SoftwareSurface::SoftwareSurface(std::shared_ptr<DeviceLink> link, UINT width, UINT height,
@@ -77,6 +87,11 @@ HRESULT SoftwareSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWOR
         }
         left = rect->left;
         top = rect->top;
+    }
+    // The caller may write any depth through the lock.
+    if (floors_) {
+        std::fill(floors_.get(), floors_.get() + height_, std::uint16_t{0});
+        std::fill(ceilings_.get(), ceilings_.get() + height_, std::uint16_t{0xFFFF});
     }
     locked->Pitch = pitch_;
     locked->pBits = Row(top) + left * BytesPerPixel(format_);

@@ -37,6 +37,12 @@ class SoftwareSurface final : public IDirect3DSurface8 {
     const std::uint8_t* Row(int y) const { return bits_.get() + static_cast<size_t>(y) * pitch_; }
     bool IsLocked() const { return locked_; }
 
+    // Depth surfaces only (null otherwise): for each row, bounds of the depths stored in it.
+    // A constant depth at or below the floor passes a LESSEQUAL test on the whole row without
+    // reading it; when floor and ceiling both equal it, writing it changes nothing.
+    std::uint16_t* DepthFloors() { return floors_.get(); }
+    std::uint16_t* DepthCeilings() { return ceilings_.get(); }
+
   private:
     SoftwareSurface(std::shared_ptr<DeviceLink> link, UINT width, UINT height, D3DFORMAT format,
                     DWORD usage, D3DPOOL pool, IUnknown* container, bool countInPool, int pitch,
@@ -51,6 +57,8 @@ class SoftwareSurface final : public IDirect3DSurface8 {
     IUnknown* container_;
     int pitch_;
     std::unique_ptr<std::uint8_t[]> bits_;
+    std::unique_ptr<std::uint16_t[]> floors_;
+    std::unique_ptr<std::uint16_t[]> ceilings_;
     std::atomic<ULONG> refs_{1};
     bool locked_ = false;
 };

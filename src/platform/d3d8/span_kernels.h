@@ -12,7 +12,8 @@ namespace platform::d3d8 {
 
 enum class AlphaTestKind { kNone, kGreater, kTable };
 enum class BlendKind { kNone, kOver, kAdd, kGeneric };
-enum class DepthKind { kNone, kLessEqual, kGeneric };
+// kWriteOnly: the test is known to pass; depth is written where the alpha test passes.
+enum class DepthKind { kNone, kLessEqual, kGeneric, kWriteOnly };
 
 // What the output stage does, decoded from the render states once per draw.
 struct OutputState {

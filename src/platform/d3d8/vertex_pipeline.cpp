@@ -1,5 +1,6 @@
 #include "platform/d3d8/vertex_pipeline.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform::d3d8 {
@@ -73,7 +74,67 @@ RasterVertex Project(const ClipVertex& c, const D3DVIEWPORT8& vp) {
     return r;
 }
 
+RasterVertex LoadPretransformed(const FvfLayout& layout, const std::uint8_t* p) {
+    RasterVertex v;
+    v.x = LoadFloat(p);
+    v.y = LoadFloat(p + 4);
+    v.z = LoadFloat(p + 8);
+    LoadAttributes(layout, p, &v);
+    return v;
+}
+
+bool SameShading(const RasterVertex& a, const RasterVertex& b) {
+    return a.z == b.z && a.color[0] == b.color[0] && a.color[1] == b.color[1] &&
+           a.color[2] == b.color[2] && a.color[3] == b.color[3];
+}
+
+float Area(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+    return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+}
+
 }  // namespace
+
+bool DrawPretransformedQuad(Rasterizer& rasterizer, const RasterState& state,
+                            const FvfLayout& layout, const std::uint8_t* const* first,
+                            const std::uint8_t* const* second) {
+    // The second triangle must share exactly two corners with the first.
+    int shared = 0, lone1 = -1, lone2 = -1;
+    for (int i = 0; i < 3; ++i) {
+        bool inSecond = first[i] == second[0] || first[i] == second[1] || first[i] == second[2];
+        shared += inSecond;
+        if (!inSecond) lone1 = i;
+        if (second[i] != first[0] && second[i] != first[1] && second[i] != first[2]) lone2 = i;
+    }
+    if (shared != 2 || lone1 < 0 || lone2 < 0) return false;
+    const RasterVertex a = LoadPretransformed(layout, first[lone1]);
+    const RasterVertex b = LoadPretransformed(layout, first[(lone1 + 1) % 3]);
+    const RasterVertex c = LoadPretransformed(layout, first[(lone1 + 2) % 3]);
+    const RasterVertex d = LoadPretransformed(layout, second[lone2]);
+    // b and c are the shared diagonal; a and d the two other corners.
+    if (b.x == c.x || b.y == c.y) return false;
+    const bool aAtBx = a.x == b.x && a.y == c.y && d.x == c.x && d.y == b.y;
+    const bool aAtCx = a.x == c.x && a.y == b.y && d.x == b.x && d.y == c.y;
+    if (!aAtBx && !aAtCx) return false;
+    if (!SameShading(a, b) || !SameShading(a, c) || !SameShading(a, d)) return false;
+    const RasterVertex* all[4] = {&a, &b, &c, &d};
+    float left = std::min(b.x, c.x), top = std::min(b.y, c.y);
+    RasterVertex corners[4];
+    for (const RasterVertex* v : all) {
+        int index = (v->x == left ? 0 : 1) + (v->y == top ? 0 : 2);
+        corners[index] = *v;
+    }
+    // Texture coordinates must follow the axes.
+    if (corners[0].u != corners[2].u || corners[1].u != corners[3].u ||
+        corners[0].v != corners[1].v || corners[2].v != corners[3].v) {
+        return false;
+    }
+    // Both triangles wind the same way when they split the rectangle; culling goes by it.
+    const float area = Area(b, c, a);
+    if (area == 0) return false;
+    if (state.cull == D3DCULL_CW && area > 0) return true;
+    if (state.cull == D3DCULL_CCW && area < 0) return true;
+    return rasterizer.DrawRect(state, corners);
+}
 
 FvfLayout DecodeFvf(DWORD fvf) {
     FvfLayout l;

@@ -1,0 +1,185 @@
+// Composing one 640x480 frame layer on the software Direct3D 8 device, beside pixman doing the
+// same work: an alpha-blended full-screen textured quad (pixman OVER), a translucent solid
+// colour layer (OVER with a solid source) and an opaque copy (SRC). The device runs with the
+// 2D drawing's states, its D16 depth test included.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/d3d8.h"
+
+#ifdef VELMORA_HAVE_PIXMAN
+#include <pixman.h>
+#endif
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+struct Vertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+    float u, v;
+};
+constexpr WORD kIndices[6] = {0, 1, 2, 2, 1, 3};
+
+// A picture with every alpha level, fully transparent and fully opaque runs included.
+std::uint32_t PicturePixel(int x, int y) {
+    std::uint32_t a = static_cast<std::uint32_t>((x + y * 3) % 300);
+    a = a > 255 ? (a > 280 ? 0 : 255) : a;
+    std::uint32_t r = (x * 7) & 255, g = (y * 5) & 255, b = (x ^ y) & 255;
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+class DeviceScene {
+  public:
+    DeviceScene() {
+        d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
+        D3DPRESENT_PARAMETERS p{};
+        p.BackBufferWidth = kWidth;
+        p.BackBufferHeight = kHeight;
+        p.BackBufferFormat = D3DFMT_X8R8G8B8;
+        p.BackBufferCount = 1;
+        p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        p.Windowed = TRUE;
+        p.EnableAutoDepthStencil = TRUE;
+        p.AutoDepthStencilFormat = D3DFMT_D16;
+        d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
+                           D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device_);
+        device_->CreateTexture(kWidth, kHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_);
+        D3DLOCKED_RECT lr;
+        texture_->LockRect(0, &lr, nullptr, 0);
+        for (int y = 0; y < kHeight; ++y) {
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch);
+            for (int x = 0; x < kWidth; ++x) row[x] = PicturePixel(x, y);
+        }
+        texture_->UnlockRect(0);
+        // The render queue's per-frame states and a screen quad's stage and blend states.
+        const std::pair<D3DRENDERSTATETYPE, DWORD> states[] = {
+            {D3DRS_SPECULARENABLE, FALSE},
+            {D3DRS_COLORVERTEX, TRUE},
+            {D3DRS_NORMALIZENORMALS, TRUE},
+            {D3DRS_DITHERENABLE, TRUE},
+            {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
+            {D3DRS_ALPHATESTENABLE, TRUE},
+            {D3DRS_ALPHAREF, 0},
+            {D3DRS_ALPHAFUNC, D3DCMP_GREATER},
+            {D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
+            {D3DRS_CULLMODE, D3DCULL_NONE},
+            {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+            {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}};
+        for (const auto& [state, value] : states) device_->SetRenderState(state, value);
+        const std::pair<D3DTEXTURESTAGESTATETYPE, DWORD> stage[] = {
+            {D3DTSS_COLORARG1, D3DTA_TEXTURE}, {D3DTSS_COLORARG2, D3DTA_DIFFUSE},
+            {D3DTSS_ALPHAARG1, D3DTA_TEXTURE}, {D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
+            {D3DTSS_COLOROP, D3DTOP_MODULATE}, {D3DTSS_ALPHAOP, D3DTOP_MODULATE},
+            {D3DTSS_MINFILTER, D3DTEXF_POINT}, {D3DTSS_MAGFILTER, D3DTEXF_POINT}};
+        for (const auto& [type, value] : stage) device_->SetTextureStageState(0, type, value);
+        device_->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x203040, 1.0f, 0);
+    }
+    ~DeviceScene() {
+        device_->SetTexture(0, nullptr);
+        texture_->Release();
+        device_->Release();
+        d3d_->Release();
+    }
+
+    void Draw(bool textured, bool blend, D3DCOLOR color) {
+        device_->SetTexture(0, textured ? texture_ : nullptr);
+        device_->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
+        device_->SetRenderState(D3DRS_ALPHATESTENABLE, blend);
+        const float l = -0.5f, t = -0.5f, r = kWidth - 0.5f, b = kHeight - 0.5f;
+        const Vertex quad[4] = {{l, t, 1.0f, 1, color, 0, 0},
+                                {r, t, 1.0f, 1, color, 1, 0},
+                                {l, b, 1.0f, 1, color, 0, 1},
+                                {r, b, 1.0f, 1, color, 1, 1}};
+        device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, kIndices, D3DFMT_INDEX16, quad,
+                                        sizeof(Vertex));
+    }
+
+  private:
+    IDirect3D8* d3d_ = nullptr;
+    IDirect3DDevice8* device_ = nullptr;
+    IDirect3DTexture8* texture_ = nullptr;
+};
+
+void SetPixels(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
+void BM_DeviceBlendedQuad(benchmark::State& state) {
+    DeviceScene scene;
+    for (auto _ : state) scene.Draw(true, true, 0xFFFFFFFF);
+    SetPixels(state);
+}
+BENCHMARK(BM_DeviceBlendedQuad);
+
+void BM_DeviceSolidLayer(benchmark::State& state) {
+    DeviceScene scene;
+    for (auto _ : state) scene.Draw(false, true, 0x80402010);
+    SetPixels(state);
+}
+BENCHMARK(BM_DeviceSolidLayer);
+
+void BM_DeviceOpaqueCopy(benchmark::State& state) {
+    DeviceScene scene;
+    for (auto _ : state) scene.Draw(true, false, 0xFFFFFFFF);
+    SetPixels(state);
+}
+BENCHMARK(BM_DeviceOpaqueCopy);
+
+#ifdef VELMORA_HAVE_PIXMAN
+struct PixmanScene {
+    PixmanScene() : picture(kWidth * kHeight), screen(kWidth * kHeight, 0xFF203040u) {
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) picture[y * kWidth + x] = PicturePixel(x, y);
+        }
+        src =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, picture.data(), kWidth * 4);
+        dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, screen.data(), kWidth * 4);
+        pixman_color_t color = {0x2020, 0x1010, 0x0808, 0x8080};
+        solid = pixman_image_create_solid_fill(&color);
+    }
+    ~PixmanScene() {
+        pixman_image_unref(solid);
+        pixman_image_unref(dst);
+        pixman_image_unref(src);
+    }
+    void Composite(pixman_op_t op, pixman_image_t* source) {
+        pixman_image_composite32(op, source, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+    }
+    std::vector<std::uint32_t> picture, screen;
+    pixman_image_t* src;
+    pixman_image_t* dst;
+    pixman_image_t* solid;
+};
+
+void BM_PixmanBlendedQuad(benchmark::State& state) {
+    PixmanScene scene;
+    for (auto _ : state) scene.Composite(PIXMAN_OP_OVER, scene.src);
+    SetPixels(state);
+}
+BENCHMARK(BM_PixmanBlendedQuad);
+
+void BM_PixmanSolidLayer(benchmark::State& state) {
+    PixmanScene scene;
+    for (auto _ : state) scene.Composite(PIXMAN_OP_OVER, scene.solid);
+    SetPixels(state);
+}
+BENCHMARK(BM_PixmanSolidLayer);
+
+void BM_PixmanOpaqueCopy(benchmark::State& state) {
+    PixmanScene scene;
+    for (auto _ : state) scene.Composite(PIXMAN_OP_SRC, scene.src);
+    SetPixels(state);
+}
+BENCHMARK(BM_PixmanOpaqueCopy);
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();
