@@ -193,7 +193,12 @@ TEST(VcpRun, CallRunsInATemporaryContext) {
     EXPECT_EQ(result, 13);
     EXPECT_EQ(m.GetMainRegister(0), 100);  // the main context is not touched
     EXPECT_EQ(m.MainContext()->result, 0);
-    EXPECT_EQ(m.Call(sum, &result, args, 99), 0);  // at most 16 arguments are read
+    std::int32_t many[20] = {};
+    many[1] = 5;
+    many[15] = 6;
+    many[16] = 1000;  // beyond R15: not read
+    EXPECT_EQ(m.Call(sum, &result, many, 20), 0);
+    EXPECT_EQ(result, 11);
 }
 
 TEST(VcpRun, RegisterAccessUsesTheLowByte) {
