@@ -169,7 +169,7 @@ TEST(VcpAsm, IncludesAndNamedConstants) {
         {"game/main.vcs", ".include \"inc/layout.inc\"\nMOV R0, BOX_X + MARGIN\n'M' TITLE\n"},
         {"game/inc/layout.inc",
          ".include \"colors.inc\"\n.const BOX_X = 40\n.const TITLE = \"題\"\n"},
-        {"game/inc/colors.inc", ".const MARGIN = 8\n"},
+        {"game/inc/colors.inc", "MARGIN = 8\n"},
     });
     const auto r = vcpasm::AssembleFile("game/main.vcs", options);
     ASSERT_TRUE(r.ok) << JoinErrors(r);
@@ -181,6 +181,15 @@ TEST(VcpAsm, IncludesAndNamedConstants) {
     const auto searched = vcpasm::AssembleFile("main.vcs", with_dirs);
     ASSERT_TRUE(searched.ok) << JoinErrors(searched);
     EXPECT_EQ(CodeWords(searched), std::vector<std::uint32_t>{3});
+}
+
+TEST(VcpAsm, AFileIncludedTwiceIsAssembledOnce) {
+    const auto r = vcpasm::AssembleFile(
+        "main.vcs", InMemory({{"main.vcs", ".include \"a.inc\"\n.include \"k.inc\"\n.word K\n"},
+                              {"a.inc", ".include \"k.inc\"\n.word K + 1\n"},
+                              {"k.inc", ".const K = 7\n"}}));
+    ASSERT_TRUE(r.ok) << JoinErrors(r);
+    EXPECT_EQ(CodeWords(r), (std::vector<std::uint32_t>{8, 7}));
 }
 
 TEST(VcpAsm, ConstantsMayUseLabelsDefinedLater) {

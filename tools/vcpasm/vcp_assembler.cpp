@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 
 #include "archive/data_keys.h"
@@ -332,6 +333,7 @@ class Assembler {
             var_words_ = 0;
             var_size_ = 0;
             include_stack_.assign(1, name);
+            included_.clear();
             AssembleSource(text, name);
         }
         result.errors = errors_;
@@ -427,6 +429,9 @@ class Assembler {
             Error("\"" + path + "\" includes itself");
             return;
         }
+        // A file is assembled once per pass, so that shared constant files may be included
+        // from every file that uses them.
+        if (!included_.insert(resolved).second) return;
         include_stack_.push_back(resolved);
         AssembleSource(text, resolved);
         include_stack_.pop_back();
@@ -726,6 +731,14 @@ class Assembler {
         return false;
     }
 
+    // The value behind "NAME =".
+    void Constant(const std::string& name) {
+        unresolved_ = false;
+        std::int64_t v;
+        if (!Word(&v) || !CheckEnd()) return;
+        Define(name, v, !unresolved_, false);
+    }
+
     void Directive(const std::string& name) {
         const std::string d = Upper(name);
         if (d == ".INCLUDE") {
@@ -744,11 +757,7 @@ class Assembler {
                 return;
             }
             ++pos_;
-            if (!Expect("=")) return;
-            unresolved_ = false;
-            std::int64_t v;
-            if (!Word(&v) || !CheckEnd()) return;
-            Define(t->text, v, !unresolved_, false);
+            if (Expect("=")) Constant(t->text);
         } else if (d == ".WORD") {
             std::vector<std::int64_t> words;
             if (AtEnd()) {
@@ -819,6 +828,10 @@ class Assembler {
             Directive(t->text);
             return;
         }
+        if (Accept("=")) {
+            Constant(t->text);
+            return;
+        }
         const std::string upper = Upper(t->text);
         if (upper == "CMD") {
             std::int64_t opcode;
@@ -854,6 +867,7 @@ class Assembler {
     std::map<std::string, Symbol> symbols_;
     std::map<std::string, std::string> file_cache_;
     std::vector<std::string> include_stack_;
+    std::set<std::string> included_;
     std::uint32_t var_words_ = 0;
     std::uint32_t var_size_ = 0;
     std::vector<std::string> errors_;
@@ -903,8 +917,9 @@ constants, $ (the address of the current statement), with ( ) - ~ * / % + - << >
 Strings are UTF-8 and are stored as CP932; escapes \n \t \r \\ \" \' \xHH.
 
 Directives:
-  .include "file.inc"        assemble another file here (relative to this file, then -I)
-  .const NAME = value        a named constant
+  .include "file.inc"        assemble another file here (relative to this file, then -I);
+                             a file already included is not assembled again
+  .const NAME = value        a named constant (NAME = value is the same)
   .word v1, v2, ...          data words in the code image
   .array COUNT [, value]     COUNT words, all 0 or all value
   .var NAME [, WORDS]        reserve variable-area words; NAME is their byte address
