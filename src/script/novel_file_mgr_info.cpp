@@ -4,6 +4,7 @@
 #include "save/byte_order.h"
 #include "save/data_chunk.h"
 #include "script/script_tables.h"
+#include "script/vcp_globals.h"
 
 NovelFileMgrInfo GameStateNovelFiles[2];
 
@@ -49,4 +50,6 @@ void NovelFileMgrInfo::AllocVariables() {
     variables_.reset(new std::int32_t[count_]());
 }
 
-void NovelFileMgrInfo::BindVariables() {}
+void NovelFileMgrInfo::BindVariables() {
+    SetVmGlobalArea(variables_.get(), count_ * 4);
+}

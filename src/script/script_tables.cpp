@@ -8,6 +8,7 @@
 
 #include "save/save_context.h"
 #include "save/system_data.h"
+#include "script/vcp_machine.h"
 
 namespace {
 
@@ -87,6 +88,14 @@ void SetSystemConstants(std::int32_t count, const std::int32_t* source, std::siz
     const std::size_t available = source == nullptr ? 0 : sourceWords;
     const std::size_t n = count <= 0 ? 0 : std::min(static_cast<std::size_t>(count), available);
     g_constants.assign(source, source + n);
+}
+
+void SetSystemConstantsFromCode(VCPMachine& machine, std::int32_t count, std::uint32_t address) {
+    const std::uint32_t index = address / 4;
+    const std::uint32_t words = machine.CodeWordCount();
+    const std::uint32_t available = index < words ? words - index : 0;
+    SetSystemConstants(count, available == 0 ? nullptr : machine.CodePointer(address, available),
+                       available);
 }
 
 std::int32_t GetSystemConstant(std::int32_t n) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class VCPMachine;
+
 // Kinds of a variable reference.
 inline constexpr std::int32_t kVarRefConfig = 0;    // configuration integer through an alias id
 inline constexpr std::int32_t kVarRefGameVar = 1;   // game variable of the current game state
@@ -37,6 +39,8 @@ int LookupPairTable(std::int32_t row, std::int32_t column, std::int32_t* a, std:
 // System constants, defined once: later calls change nothing. The count is clamped to the
 // words available at the source (a negative count defines none).
 void SetSystemConstants(std::int32_t count, const std::int32_t* source, std::size_t sourceWords);
+// The constants command: count words from the byte address of the machine's code image.
+void SetSystemConstantsFromCode(VCPMachine& machine, std::int32_t count, std::uint32_t address);
 std::int32_t GetSystemConstant(std::int32_t n);  // 0 outside 0 to count - 1
 std::int32_t SystemConstantCount();
 void ReleaseSystemConstants();  // after this they may be defined again

@@ -7,6 +7,9 @@
 #include "platform/host_seam_files.h"
 #include "save/save_context.h"
 #include "save/system_data.h"
+#include "script/vcp_globals.h"
+#include "script/vcp_machine.h"
+#include "vcp_test_support.h"
 
 namespace {
 
@@ -121,6 +124,27 @@ TEST_F(ScriptTablesTest, SystemConstantsAreDefinedOnceAndClamped) {
     EXPECT_EQ(SystemConstantCount(), 0);
 }
 
+TEST_F(ScriptTablesTest, ConstantsComeFromTheCodeImageAndStayInsideIt) {
+    VCPMachine machine;
+    const auto assembled = LoadSource(&machine, R"(
+        'K' 3, table
+        table: .word 640, 480, 7
+    )");
+    const auto table = static_cast<std::uint32_t>(assembled.symbols.at("table"));
+    // The command's count runs past the image: only the words inside it are taken.
+    SetSystemConstantsFromCode(machine, 10, table + 4);
+    EXPECT_EQ(SystemConstantCount(), 2);
+    EXPECT_EQ(GetSystemConstant(0), 480);
+    EXPECT_EQ(GetSystemConstant(1), 7);
+    ReleaseSystemConstants();
+    SetSystemConstantsFromCode(machine, 3, 0xFFFFFFF0u);
+    EXPECT_EQ(SystemConstantCount(), 0);
+    ReleaseSystemConstants();
+    VCPMachine empty;
+    SetSystemConstantsFromCode(empty, 3, 0);
+    EXPECT_EQ(SystemConstantCount(), 0);
+}
+
 TEST_F(ScriptTablesTest, GameVariablesOfTheCurrentState) {
     SetGameVariableCount(512);
     LoadSystemData();
@@ -137,6 +161,8 @@ TEST_F(ScriptTablesTest, GameVariablesOfTheCurrentState) {
         EXPECT_EQ(ReadVarRef(c.kind, c.index), c.resolves ? 5 : 0);
     }
     EXPECT_EQ(ResolveVarRef(1, 7), CurrentSaveContext().GameVariables() + 7);
+    EXPECT_EQ(VmGlobalArea(), CurrentSaveContext().GameVariables());  // what scripts address
+    EXPECT_EQ(VmGlobalAreaCount(), 512u);
     CurrentSaveContextIndex = 1;
     EXPECT_EQ(ResolveVarRef(1, 7), SaveContexts[1].GameVariables() + 7);
     EXPECT_EQ(ReadVarRef(1, 0), 0);  // the other state's variables
