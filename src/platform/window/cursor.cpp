@@ -24,7 +24,9 @@ namespace platform {
 
 void NoteCursorEvent(const SDL_Event& event) {
     if (event.type != SDL_MOUSEMOTION) return;
-    POINT origin = OriginOf(WindowForSdlId(event.motion.windowID));
+    // A warp without mouse focus (the dummy driver) reports no window: it was the main one's.
+    HWND window = event.motion.windowID ? WindowForSdlId(event.motion.windowID) : nullptr;
+    POINT origin = OriginOf(window ? window : GetMainWindowHandle());
     std::lock_guard<std::mutex> guard(cursor_lock);
     cursor_position = POINT{origin.x + event.motion.x, origin.y + event.motion.y};
 }
