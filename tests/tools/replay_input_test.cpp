@@ -27,8 +27,12 @@ class ReplayInputTest : public ::testing::Test {
     }
     // Exit status, with standard output and error together in *output.
     int Run(const std::string& arguments, std::string* output) const {
-        const std::string command =
-            "cd '" + root_ + "' && '" VELMORA_BIN_DIR "/velmora-replay' " + arguments + " 2>&1";
+        // The instance mutex's handle is left for the process end to close, which the leak
+        // checker of sanitized builds would report, losing the tool's buffered output.
+        const std::string command = "cd '" + root_ +
+                                    "' && ASAN_OPTIONS=detect_leaks=0 '" VELMORA_BIN_DIR
+                                    "/velmora-replay' " +
+                                    arguments + " 2>&1";
         std::FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr) return -1;
         output->clear();
