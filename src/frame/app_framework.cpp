@@ -8,6 +8,7 @@
 #include "graphics/graphics.h"
 #include "platform/text_encoding.h"
 #include "platform/win_error.h"
+#include "platform/win_handle.h"
 #include "platform/win_sync.h"
 #include "platform/win_time.h"
 #include "platform/win_window.h"
@@ -164,6 +165,7 @@ int DirectX8API::AcquireInstanceMutex() {
 void DirectX8API::ReleaseInstanceMutex() {
     if (!instance_mutex_) return;
     ReleaseMutex(instance_mutex_);
+    CloseHandle(instance_mutex_);
     instance_mutex_ = nullptr;
 }
 

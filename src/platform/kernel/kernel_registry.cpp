@@ -10,14 +10,15 @@ namespace platform {
 
 namespace {
 
+// Never destroyed: static objects of other families may close their handles during exit.
 std::mutex& RegistryLock() {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 std::unordered_set<const KernelObject*>& Registry() {
-    static std::unordered_set<const KernelObject*> registry;
-    return registry;
+    static auto* registry = new std::unordered_set<const KernelObject*>;
+    return *registry;
 }
 
 thread_local DWORD last_error = ERROR_SUCCESS;
