@@ -272,8 +272,8 @@ std::int32_t* VCPMachine::OperandPointer(VCPContext* context, std::uint32_t kind
 
 void VCPMachine::DecodeOperands(VCPContext* context, std::uint32_t descriptor,
                                 std::int32_t** operand1, std::int32_t** operand2) {
-    if (operand1 != nullptr) *operand1 = OperandPointer(context, descriptor & kLowHalf);
-    if (operand2 != nullptr) *operand2 = OperandPointer(context, descriptor >> 16);
+    if (operand1 != nullptr) *operand1 = Operand(context, descriptor & kLowHalf);
+    if (operand2 != nullptr) *operand2 = Operand(context, descriptor >> 16);
 }
 
 void VCPMachine::ExecuteTwoOperand(VCPContext* context, std::int32_t opcode,
@@ -444,7 +444,7 @@ int VCPMachine::Execute(VCPContext* context, std::int32_t opcode) {
         ExecuteTwoOperand(context, opcode, descriptor);
         return 1;
     }
-    std::int32_t* a = OperandPointer(context, descriptor & kLowHalf);
+    std::int32_t* a = Operand(context, descriptor & kLowHalf);
     if (a == nullptr) return 1;
     switch (opcode) {
         case kOpResult:

@@ -91,6 +91,12 @@ class VCPMachine final {
         return context->code_size < code_words_ ? context->code_size : code_words_;
     }
     bool FetchWord(VCPContext* context, std::int32_t* word);
+    // OperandPointer with the register kinds, by far the most common, decided inline.
+    std::int32_t* Operand(VCPContext* context, std::uint32_t kind) {
+        kind &= 0xFFFFu;
+        if (kind - 1 < kVcpRegisterCount) return &context->regs[kind - 1];
+        return OperandPointer(context, kind);
+    }
     int ExecuteStack(VCPContext* context, std::int32_t opcode);
     void ExecuteTwoOperand(VCPContext* context, std::int32_t opcode, std::uint32_t descriptor);
 

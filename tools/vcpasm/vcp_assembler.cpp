@@ -356,8 +356,6 @@ class Assembler {
         return options_.read_file(path, text);
     }
 
-    void FileError(const std::string& message) { errors_.push_back(message); }
-
   private:
     // ---- Diagnostics ----
     void Error(const std::string& message) {
@@ -413,7 +411,8 @@ class Assembler {
         return {};
     }
 
-    void Include(const std::string& path) {
+    // Takes the name by value: assembling the file replaces the tokens it came from.
+    void Include(std::string path) {
         if (static_cast<int>(include_stack_.size()) > kMaxIncludeDepth) {
             Error("includes are nested too deeply");
             return;
