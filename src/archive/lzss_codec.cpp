@@ -2,6 +2,7 @@
 // coder exactly, so streams written by older builds and by the tools stay byte-compatible.
 #include "archive/lzss_codec.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -57,6 +58,34 @@ int LzssCodec::Decode(const std::uint8_t* source, std::uint32_t source_size,
     return 1;
 }
 
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the word compare reads bytes in order");
+
+std::uint64_t Load8(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Compares bytes 1 to 17 of two ring strings, eight at a time. Returns the number of equal
+// leading bytes counting the first (1 to 18) and sets *cmp to the difference of the first
+// unequal bytes (0 when all are equal), exactly as a byte-by-byte loop would.
+int CompareFromSecondByte(const std::uint8_t* a, const std::uint8_t* b, int* cmp) {
+    for (int i = 1; i < 17; i += 8) {
+        const std::uint64_t diff = Load8(a + i) ^ Load8(b + i);
+        if (diff != 0) {
+            const int k = i + (__builtin_ctzll(diff) >> 3);  // the lowest address differs first
+            *cmp = a[k] - b[k];
+            return k;
+        }
+    }
+    *cmp = a[17] - b[17];
+    return *cmp != 0 ? 17 : 18;
+}
+
+}  // namespace
+
 void LzssCodec::InsertNode(int r) {
     const std::uint8_t* key = &ring_[r];
     int cmp = 1;
@@ -79,11 +108,7 @@ void LzssCodec::InsertNode(int r) {
             }
             p = left_[p];
         }
-        int i = 1;
-        for (; i < kLongestMatch; ++i) {
-            cmp = key[i] - ring_[p + i];
-            if (cmp != 0) break;
-        }
+        const int i = CompareFromSecondByte(key, &ring_[p], &cmp);
         if (i > match_length_) {
             match_position_ = static_cast<int>(p);
             match_length_ = i;
