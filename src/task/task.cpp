@@ -1,6 +1,7 @@
 // Task: frame step, handler tables, tree links, messages and fixed-point motion.
 #include "task/task.h"
 
+#include "frame/shared_helpers.h"
 #include "task/task_list.h"
 
 namespace {
@@ -143,6 +144,12 @@ void Task::Move(uint32_t flags) {
 void Task::MoveBy(int32_t dx, int32_t dy) {
     x_ = WrapAdd(x_, dx);
     y_ = WrapAdd(y_, dy);
+}
+
+void Task::SetPolarVelocity(int32_t angle, int32_t speed) {
+    vx_ = 0;
+    vy_ = 0;
+    AddPolarOffset(vx_, vy_, angle, Fixed8_8To16_16(speed));
 }
 
 void Task::PushState() {

@@ -81,6 +81,8 @@ class Task {
     // (or left or reached zero) in this step, instead of letting it reverse.
     virtual void Move(uint32_t flags);
     virtual void MoveBy(int32_t dx, int32_t dy);
+    // Velocity of an 8.8 speed in direction angle (1/256 turns; 0 along +x, 64 up the screen).
+    virtual void SetPolarVelocity(int32_t angle, int32_t speed);
     virtual int32_t GetZ() const { return z_; }
     // Save and restore the event and mode bytes.
     virtual void PushState();

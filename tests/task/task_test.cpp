@@ -299,6 +299,26 @@ TEST_F(TaskTest, StopFlagsHaltAnAxisInsteadOfReversing) {
     }
 }
 
+TEST_F(TaskTest, PolarVelocityPointsAlongTheAngle) {
+    struct Case {
+        int32_t angle, speed;
+        int32_t vx, vy;
+    };
+    // Speed 2.0 (0x200): a quarter turn points up the screen, and the sine table stops one
+    // step short of 1.0 there.
+    const Case cases[] = {
+        {0, 0x200, 2 * 65535, 0},   {64, 0x200, 0, -2 * 65535},       {128, 0x200, -2 * 65535, 0},
+        {192, 0x200, 0, 2 * 65535}, {256 + 64, 0x200, 0, -2 * 65535},  // taken modulo a turn
+        {32, 0x100, 46340, -46340}, {0, 0x1FF00, -65535, 0},           // low 16 bits: -1.0
+    };
+    for (const Case& c : cases) {
+        ProbeTask t("t", &log_);
+        t.SetPolarVelocity(c.angle, c.speed);
+        EXPECT_EQ(t.vx_, c.vx) << c.angle << " " << c.speed;
+        EXPECT_EQ(t.vy_, c.vy) << c.angle << " " << c.speed;
+    }
+}
+
 TEST_F(TaskTest, ZAxisStopsWithFlagBitTwo) {
     ProbeTask t("t", &log_);
     t.SetZMotion(0x200, -65536);
