@@ -192,6 +192,16 @@ TEST(VcpAsm, AFileIncludedTwiceIsAssembledOnce) {
     EXPECT_EQ(CodeWords(r), (std::vector<std::uint32_t>{8, 7}));
 }
 
+TEST(VcpAsm, ListingShowsAddressWordsAndSource) {
+    vcpasm::AssembleOptions options;
+    options.listing = true;
+    const auto r = vcpasm::AssembleText("start: MOV R0, 3\n.array 5, 1\n", "t.vcs", options);
+    ASSERT_TRUE(r.ok) << JoinErrors(r);
+    EXPECT_EQ(r.listing,
+              "00000000  00000011 00220001 00000003              t.vcs:1  start: MOV R0, 3\n"
+              "0000000C  00000001 00000001 00000001 00000001 ... t.vcs:2  .array 5, 1\n");
+}
+
 TEST(VcpAsm, ConstantsMayUseLabelsDefinedLater) {
     const auto r =
         vcpasm::AssembleText(".const END = finish + 4\nJMP END\nfinish: stop\nstop\n", "test.vcs");
@@ -299,6 +309,10 @@ TEST_F(VcpAsmProgram, WritesTheSameImageAsTheLibrary) {
     const auto expected = vcpasm::AssembleFile(source);
     ASSERT_TRUE(expected.ok) << JoinErrors(expected);
     EXPECT_EQ(Read("main.bin"), std::string(expected.image.begin(), expected.image.end()));
+    ASSERT_EQ(Vcpasm(source + " -o " + (dir_ / "main.bin").string() + " -l " +
+                     (dir_ / "main.lst").string()),
+              0);
+    EXPECT_NE(Read("main.lst").find("main.vcs:4  yield 7"), std::string::npos) << Read("main.lst");
 }
 
 TEST_F(VcpAsmProgram, ReportsErrorsAndUsage) {

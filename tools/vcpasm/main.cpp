@@ -1,6 +1,5 @@
 // vcpasm: assembles a script source into a compiled code file.
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,7 +9,12 @@
 namespace {
 
 void PrintUsage(std::FILE* out) {
-    std::fputs("usage: vcpasm SOURCE -o OUT [-I DIR]...\n\n", out);
+    std::fputs("usage: vcpasm SOURCE -o OUT [-I DIR]... [-l LISTING]\n\n", out);
+    std::fputs(
+        "  -o OUT      the code file to write\n"
+        "  -I DIR      a folder searched for .include files\n"
+        "  -l LISTING  also write a listing: address, code words and source of each line\n\n",
+        out);
     std::fputs(vcpasm::AssemblerSyntaxHelp().c_str(), out);
 }
 
@@ -19,6 +23,7 @@ void PrintUsage(std::FILE* out) {
 int main(int argc, char** argv) {
     std::string source;
     std::string output;
+    std::string listing;
     vcpasm::AssembleOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -26,8 +31,13 @@ int main(int argc, char** argv) {
             PrintUsage(stdout);
             return 0;
         }
-        if ((arg == "-o" || arg == "-I") && i + 1 < argc) {
-            (arg == "-o" ? output : options.include_dirs.emplace_back()) = argv[++i];
+        if (arg == "-o" && i + 1 < argc) {
+            output = argv[++i];
+        } else if (arg == "-I" && i + 1 < argc) {
+            options.include_dirs.push_back(argv[++i]);
+        } else if (arg == "-l" && i + 1 < argc) {
+            listing = argv[++i];
+            options.listing = true;
         } else if (arg.rfind("-I", 0) == 0 && arg.size() > 2) {
             options.include_dirs.push_back(arg.substr(2));
         } else if (!arg.empty() && arg[0] != '-' && source.empty()) {
@@ -50,6 +60,10 @@ int main(int argc, char** argv) {
               static_cast<std::streamsize>(result.image.size()));
     if (!out) {
         std::fprintf(stderr, "vcpasm: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    if (!listing.empty() && !(std::ofstream(listing, std::ios::binary) << result.listing)) {
+        std::fprintf(stderr, "vcpasm: cannot write %s\n", listing.c_str());
         return 1;
     }
     return 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -348,6 +349,7 @@ class Assembler {
             return result;
         }
         result.image = BuildVcpCodeFile(code_, pool_, vars);
+        result.listing = std::move(listing_);
         result.ok = true;
         return result;
     }
@@ -379,9 +381,31 @@ class Assembler {
             ++line_number;
             const Location saved = where_;
             where_ = {name, line_number};
+            const std::size_t first_word = code_.size();
             AssembleLine(line);
+            if (options_.listing && pass_ == 2) ListLine(first_word, line);
             where_ = saved;
         }
+    }
+
+    void ListLine(std::size_t first_word, std::string_view line) {
+        constexpr std::size_t kShownWords = 4;
+        char text[32];
+        std::snprintf(text, sizeof text, "%08zX ", first_word * 4);
+        listing_ += text;
+        for (std::size_t i = 0; i < kShownWords; ++i) {
+            if (first_word + i < code_.size()) {
+                std::snprintf(text, sizeof text, " %08X",
+                              static_cast<std::uint32_t>(code_[first_word + i]));
+                listing_ += text;
+            } else {
+                listing_ += "         ";
+            }
+        }
+        listing_ += code_.size() - first_word > kShownWords ? " ... " : "     ";
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+        listing_ +=
+            where_.file + ":" + std::to_string(where_.line) + "  " + std::string(line) + "\n";
     }
 
     std::string ResolveInclude(const std::string& path, std::string* text) {
@@ -870,6 +894,7 @@ class Assembler {
     std::uint32_t var_words_ = 0;
     std::uint32_t var_size_ = 0;
     std::vector<std::string> errors_;
+    std::string listing_;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@ using ReadFileFunction = std::function<bool(const std::string& path, std::string
 struct AssembleOptions {
     ReadFileFunction read_file;             // defaults to reading from disk
     std::vector<std::string> include_dirs;  // searched after the including file's folder
+    bool listing = false;                   // fill AssembleResult::listing
 };
 
 struct AssembleResult {
@@ -24,6 +25,8 @@ struct AssembleResult {
     std::vector<std::uint8_t> image;              // the code file, when ok
     std::vector<std::string> errors;              // "file:line: message"
     std::map<std::string, std::int64_t> symbols;  // labels (byte addresses) and constants
+    // When asked for: each source line with its byte address and the words it produced.
+    std::string listing;
 };
 
 AssembleResult AssembleFile(const std::string& path, const AssembleOptions& options = {});
