@@ -85,21 +85,27 @@ TEST_F(MountTest, PackedAndStoredDirectoriesAndEntries) {
 }
 
 TEST_F(MountTest, DirectoryEdges) {
-    // Without its closing empty string the directory still yields its last name.
-    Bytes archive = Build({{"a.bin", ToBytes("A")}, {"b.bin", ToBytes("B")}});
-    const std::size_t directory_end = archive_format::kHeaderSize + Field(archive, 16);
-    archive.erase(archive.begin() + static_cast<std::ptrdiff_t>(directory_end) - 1);
-    SetField(&archive, 16, Field(archive, 16) - 1);
-    for (std::size_t i = 0; i < 2; ++i) {
-        SetField(&archive, Record(archive, i), Field(archive, Record(archive, i)) - 1);
+    // Without its closing empty string, and even without the last name's NUL, the directory
+    // still yields its last name.
+    for (std::uint32_t cut : {1u, 2u}) {
+        ClearArchives();
+        Bytes archive = Build({{"a.bin", ToBytes("A")}, {"b.bin", ToBytes("B")}});
+        const std::size_t directory_end = archive_format::kHeaderSize + Field(archive, 16);
+        archive.erase(archive.begin() + static_cast<std::ptrdiff_t>(directory_end - cut),
+                      archive.begin() + static_cast<std::ptrdiff_t>(directory_end));
+        SetField(&archive, 16, Field(archive, 16) - cut);
+        for (std::size_t i = 0; i < 2; ++i) {
+            SetField(&archive, Record(archive, i), Field(archive, Record(archive, i)) - cut);
+        }
+        Put("cut.adf", archive);
+        ASSERT_EQ(OpenArchive(EnginePath("cut.adf"), kOwnership), kArchiveOk) << cut;
+        EXPECT_EQ(ArchiveEntries[1].name, "b.bin") << cut;
+        EXPECT_EQ(Loaded("b.bin"), "B") << cut;
     }
-    Put("cut.adf", archive);
-    ASSERT_EQ(OpenArchive(EnginePath("cut.adf"), kOwnership), kArchiveOk);
-    EXPECT_EQ(Loaded("b.bin"), "B");
 
     // More names than records: the extra names are dropped.
     ClearArchives();
-    archive = Build({{"a.bin", ToBytes("A")}, {"b.bin", ToBytes("B")}});
+    Bytes archive = Build({{"a.bin", ToBytes("A")}, {"b.bin", ToBytes("B")}});
     SetField(&archive, 24, 1);
     Put("extra.adf", archive);
     ASSERT_EQ(OpenArchive(EnginePath("extra.adf"), kOwnership), kArchiveOk);
