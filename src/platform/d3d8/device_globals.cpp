@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/d3d8/window_presenter.h"
+
 namespace platform {
 namespace {
 
@@ -18,11 +20,6 @@ DeviceTestHooks& Hooks() {
 FrameCaptureHook& Capture() {
     static FrameCaptureHook hook;
     return hook;
-}
-
-DeviceWindowSink& Sink() {
-    static DeviceWindowSink sink;
-    return sink;
 }
 
 d3d8::LossDeclaration& Loss() {
@@ -52,11 +49,6 @@ void SetFrameCaptureHook(FrameCaptureHook hook) {
     Capture() = std::move(hook);
 }
 
-void SetDeviceWindowSink(DeviceWindowSink sink) {
-    std::lock_guard lock(GlobalsMutex());
-    Sink() = std::move(sink);
-}
-
 namespace d3d8 {
 
 LossDeclaration CurrentLossDeclaration() {
@@ -66,23 +58,12 @@ LossDeclaration CurrentLossDeclaration() {
 
 void DeliverFrame(HWND window, const std::uint32_t* pixels, int width, int height, int pitch) {
     FrameCaptureHook capture;
-    DeviceWindowSink sink;
     {
         std::lock_guard lock(GlobalsMutex());
         capture = Capture();
-        sink = Sink();
     }
     if (capture) capture(pixels, width, height, pitch);
-    if (sink.show) sink.show(window, pixels, width, height, pitch);
-}
-
-bool SwitchWindowFullScreen(HWND window, bool fullScreen) {
-    DeviceWindowSink sink;
-    {
-        std::lock_guard lock(GlobalsMutex());
-        sink = Sink();
-    }
-    return !sink.setFullScreen || sink.setFullScreen(window, fullScreen);
+    PresentToWindow(window, pixels, width, height, pitch);
 }
 
 }  // namespace d3d8

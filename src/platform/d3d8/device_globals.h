@@ -1,11 +1,10 @@
 // Process-wide state behind the device's host seam: the test hooks, the device-loss
-// declaration, the frame-capture hook and the window sink.
+// declaration and the frame-capture hook.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/d3d8_hooks.h"
-#include "platform/device_window.h"
 
 namespace platform::d3d8 {
 
@@ -16,10 +15,7 @@ struct LossDeclaration {
 };
 LossDeclaration CurrentLossDeclaration();
 
-// Hands a presented frame to the capture hook and the window sink.
+// Hands a presented frame to the capture hook and the window.
 void DeliverFrame(HWND window, const std::uint32_t* pixels, int width, int height, int pitch);
-
-// Asks the window sink to show the window full screen or windowed; true without a sink.
-bool SwitchWindowFullScreen(HWND window, bool fullScreen);
 
 }  // namespace platform::d3d8

@@ -9,6 +9,7 @@
 
 #include "platform/d3d8/device_globals.h"
 #include "platform/d3d8/pixel_formats.h"
+#include "platform/d3d8/window_presenter.h"
 
 namespace platform::d3d8 {
 namespace {
@@ -88,6 +89,7 @@ SoftwareDevice::~SoftwareDevice() {
     Assign<SoftwareSurface>(backBuffer_, nullptr);
     Assign<SoftwareSurface>(autoDepth_, nullptr);
     link_->device = nullptr;
+    ReleaseWindowPresenter();
 }
 
 HRESULT SoftwareDevice::MakeSwapChain(const D3DPRESENT_PARAMETERS& requested) {
@@ -123,7 +125,7 @@ HRESULT SoftwareDevice::MakeSwapChain(const D3DPRESENT_PARAMETERS& requested) {
             depth->DepthFloors()[y] = depth->DepthCeilings()[y] = 0xFFFF;
         }
     }
-    if (!SwitchWindowFullScreen(window_, !p.Windowed)) {
+    if (!SetWindowFullScreen(window_, !p.Windowed)) {
         back->Release();
         if (depth) depth->Release();
         return D3DERR_NOTAVAILABLE;

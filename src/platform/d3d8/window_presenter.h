@@ -1,0 +1,22 @@
+// How presented frames reach the main window: an SDL renderer with a streaming texture whose
+// logical size is the back buffer's, so full screen scales the picture to fit, letter-boxed.
+// With SDL's dummy video driver there is nothing to show and frames only reach the capture hook.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win_types.h"
+
+namespace platform::d3d8 {
+
+// Shows a frame of 0xFFRRGGBB pixels in the window, when it is the main window.
+void PresentToWindow(HWND window, const std::uint32_t* pixels, int width, int height, int pitch);
+
+// Switches the main window between desktop full screen and its client size. True when the
+// switch was made, or when the window is not the main window (nothing to switch).
+bool SetWindowFullScreen(HWND window, bool fullScreen);
+
+// Frees the renderer; the next frame makes it again.
+void ReleaseWindowPresenter();
+
+}  // namespace platform::d3d8
