@@ -1,27 +1,36 @@
-// Stand-in until this subsystem is built.
 #include "graphics/camera_table.h"
+
+#include <new>
+
+#include "graphics/handle_table.h"
 
 int MainCameraHandle = -1;
 
 namespace {
-Camera main_camera;
+
+HandleTable<Camera>& Table() {
+    static HandleTable<Camera> table;
+    return table;
 }
 
-void Camera::SetEye(float, float, float) {}
-void Camera::SetDirection(float, float, float) {}
-void Camera::SetUp(float, float, float) {}
-void Camera::Update() {}
+}  // namespace
 
 namespace CameraTable {
 
 int Create() {
-    return 0;
+    return Table().Add(new (std::nothrow) Camera());
 }
 
 Camera* Get(int handle) {
-    return handle == 0 ? &main_camera : nullptr;
+    return Table().Get(handle);
 }
 
-void Apply(int) {}
+void Apply(int handle) {
+    if (Camera* camera = Get(handle)) camera->Apply();
+}
+
+void Clear() {
+    Table().Clear();
+}
 
 }  // namespace CameraTable

@@ -1,14 +1,7 @@
-// Stand-in until this subsystem is built.
-// Cameras by handle, and the main camera that every frame applies as the view.
+// Cameras by handle, and the handle of the main camera that every frame applies as the view.
 #pragma once
 
-class Camera {
-  public:
-    void SetEye(float x, float y, float z);
-    void SetDirection(float x, float y, float z);
-    void SetUp(float x, float y, float z);
-    void Update();
-};
+#include "graphics/camera.h"
 
 namespace CameraTable {
 
@@ -16,7 +9,9 @@ namespace CameraTable {
 int Create();
 // Null for a handle that names no camera.
 Camera* Get(int handle);
+// Nothing for an invalid handle.
 void Apply(int handle);
+void Clear();
 
 }  // namespace CameraTable
 

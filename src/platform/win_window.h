@@ -69,6 +69,7 @@ constexpr UINT CS_HREDRAW = 0x0002;
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
 constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
 inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(static_cast<intptr_t>(-2));
 
 constexpr int SM_CXSCREEN = 0;
@@ -124,6 +125,8 @@ LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value);
 LONG_PTR GetWindowLongA(HWND window, int index);
 BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags);
 BOOL GetClientRect(HWND window, RECT* rect);
+// The outer rectangle in screen coordinates: the client area with its caption and frame.
+BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL IsIconic(HWND window);
 int GetSystemMetrics(int index);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);

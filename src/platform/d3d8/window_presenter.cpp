@@ -60,8 +60,7 @@ bool Prepare(Presenter& p, SDL_Window* window, int width, int height) {
 
 }  // namespace
 
-void PresentToWindow(HWND window, const std::uint32_t* pixels, int width, int height,
-                     int pitch) {
+void PresentToWindow(HWND window, const std::uint32_t* pixels, int width, int height, int pitch) {
     if (window != GetMainWindowHandle()) return;
     SDL_Window* sdl = GetMainSdlWindow();
     if (!sdl || HeadlessDriver()) return;

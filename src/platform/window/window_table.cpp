@@ -310,6 +310,19 @@ BOOL GetClientRect(HWND window, RECT* rect) {
     return TRUE;
 }
 
+BOOL GetWindowRect(HWND window, RECT* rect) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (!record || !rect) return FALSE;
+    const bool framed = (record->style & WS_CAPTION) == WS_CAPTION;
+    const LONG frame = framed ? platform::kDialogFrame : 0;
+    const LONG caption = framed ? platform::kCaptionHeight : 0;
+    const POINT origin = record->client_origin;
+    *rect =
+        RECT{origin.x - frame, origin.y - caption - frame,
+             origin.x + record->client_size.cx + frame, origin.y + record->client_size.cy + frame};
+    return TRUE;
+}
+
 BOOL IsIconic(HWND window) {
     WindowRecord* record = FindWindowRecord(window);
     if (!record || !record->sdl) return FALSE;
