@@ -62,8 +62,9 @@ unsigned WaitThenReturn(void* argument) {
 TEST(KernelSync, ThreadWaitJoinsAndKeepsTheExitCode) {
     ThreadArgs args;
     args.event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    unsigned id = 0;
     auto thread =
-        reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, WaitThenReturn, &args, 0, nullptr));
+        reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, WaitThenReturn, &args, 0, &id));
     ASSERT_NE(thread, nullptr);
     EXPECT_EQ(WaitForSingleObject(thread, 5), WAIT_TIMEOUT);
     DWORD code = 0;
@@ -74,6 +75,7 @@ TEST(KernelSync, ThreadWaitJoinsAndKeepsTheExitCode) {
     ASSERT_TRUE(GetExitCodeThread(thread, &code));
     EXPECT_EQ(code, 42u);
     EXPECT_NE(args.thread_id.load(), GetCurrentThreadId());
+    EXPECT_EQ(args.thread_id.load(), id);
     CloseHandle(thread);
     CloseHandle(args.event);
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host_seam.h"
@@ -185,6 +187,16 @@ TEST_F(WindowMessages, InjectedMouseMovesTheCursor) {
     ScreenToClient(window_, &point);
     EXPECT_EQ(point.x, 100);
     EXPECT_EQ(point.y, 50);
+}
+
+TEST_F(WindowMessages, WaitMessageWakesForAMessagePostedFromAnotherThread) {
+    std::thread poster([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        PostMessageA(window_, WM_APP + 3, 0, 0);
+    });
+    EXPECT_TRUE(WaitMessage());
+    EXPECT_EQ(Drain(), std::vector<UINT>{WM_APP + 3});
+    poster.join();
 }
 
 TEST_F(WindowMessages, CursorCounterMovesByOne) {

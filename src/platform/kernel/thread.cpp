@@ -17,6 +17,7 @@ struct ThreadState {
     std::condition_variable finished;
     bool done = false;
     DWORD exit_code = 0;
+    DWORD id = 0;  // set by the thread as it starts
 };
 
 class ThreadObject : public platform::KernelObject {
@@ -24,6 +25,11 @@ class ThreadObject : public platform::KernelObject {
     ThreadObject(ThreadStartRoutine start, void* argument)
         : state_(std::make_shared<ThreadState>()) {
         thread_ = std::thread([start, argument, state = state_] {
+            {
+                std::lock_guard<std::mutex> guard(state->lock);
+                state->id = GetCurrentThreadId();
+                state->finished.notify_all();
+            }
             unsigned code = start(argument);
             std::lock_guard<std::mutex> guard(state->lock);
             state->exit_code = code;
@@ -56,8 +62,11 @@ class ThreadObject : public platform::KernelObject {
         return state_->done ? state_->exit_code : STILL_ACTIVE;
     }
 
-    unsigned Id() const {
-        return static_cast<unsigned>(std::hash<std::thread::id>()(thread_.get_id()));
+    // The id GetCurrentThreadId gives inside the thread; waits the moment until it started.
+    unsigned Id() {
+        std::unique_lock<std::mutex> guard(state_->lock);
+        state_->finished.wait(guard, [this] { return state_->id != 0; });
+        return state_->id;
     }
 
   private:
