@@ -62,16 +62,21 @@ TEST_F(InputDevices, ActivationWithoutALossKeepsTheDevicesWorking) {
     EXPECT_EQ(GetKeysHeld(), 1u << kKeyReturn);
 }
 
-TEST_F(InputDevices, ActivationMessageReacquiresAfterALoss) {
+// The activation message is dispatched after the frame whose poll already acquired the
+// devices again, so its re-acquisition meets acquired devices.
+TEST_F(InputDevices, ActivationAfterALossKeepsTheDevicesWorking) {
     Focus(false);
     Frame();
     EXPECT_FALSE(GetKeyboardDevice().IsAcquired());
     Frames(2);  // every poll tries again and is refused while in the background
     EXPECT_FALSE(GetKeyboardDevice().IsAcquired());
-    Focus(true);  // WM_ACTIVATEAPP runs ReacquireInput before the snapshot
+    Focus(true);
     Key("Down", true);
     Frame();
     EXPECT_TRUE(GetKeyboardDevice().IsAcquired());
+    EXPECT_TRUE(GetMouseDevice().IsAcquired());
+    EXPECT_EQ(GetKeysHeld(), 0u);
+    Frames(2);
     EXPECT_EQ(GetKeysHeld(), 1u << kKeyDown);
 }
 

@@ -61,12 +61,12 @@ class InputTest : public ::testing::Test {
         }
     }
 
-    // One frame as the game runs it: the host's boundary with the input injected for it, the
-    // window messages it caused, then the snapshot.
+    // One frame as the game's loop runs it: the host's boundary with the input injected for
+    // it, the snapshot, then the window messages that came in (activation among them).
     static void Frame() {
         platform::host::FrameBoundary();
-        Drain();
         UpdateInputState();
+        Drain();
     }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();

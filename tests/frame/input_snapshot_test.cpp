@@ -158,7 +158,7 @@ TEST_F(InputSnapshot, TheSnapshotOffersThePositionToPointerListeners) {
 }
 
 // In the background keys and buttons read as up while the position follows the cursor; once
-// the application is activated again, keys still down count as newly pressed.
+// the application is active again, keys still down count as newly pressed in the next frame.
 TEST_F(InputSnapshot, LostFocusReadsAsNoInputUntilActivation) {
     Key("Left Ctrl", true);
     Button(0, true);
@@ -180,6 +180,9 @@ TEST_F(InputSnapshot, LostFocusReadsAsNoInputUntilActivation) {
     Focus(true);
     Key("Left Ctrl", true);
     Button(0, true);
+    Frame();  // acquired again; this frame still reads as no input
+    EXPECT_EQ(GetKeysHeld(), 0u);
+    EXPECT_EQ(GetMouseClicks(), 0);
     Frame();
     EXPECT_EQ(GetKeysHeld(), 1u << kKeyLeftCtrl);
     EXPECT_EQ(IsKeyPressed(kKeyLeftCtrl), 1);
