@@ -128,12 +128,16 @@ int MountArchives(const std::string& ownership) {
     return result;
 }
 
-int MountGameArchives(std::uint16_t count, const std::uint8_t* inverted) {
-    std::string ownership(count, '\0');
+std::string RebuildInvertedText(std::uint16_t count, const std::uint8_t* inverted) {
+    std::string text(count, '\0');
     for (std::uint16_t i = 0; i < count; ++i) {
-        ownership[i] = static_cast<char>(static_cast<std::uint8_t>(~inverted[i]));
+        text[i] = static_cast<char>(static_cast<std::uint8_t>(~inverted[i]));
     }
-    return MountArchives(ownership);
+    return text;
+}
+
+int MountGameArchives(std::uint16_t count, const std::uint8_t* inverted) {
+    return MountArchives(RebuildInvertedText(count, inverted));
 }
 
 void ClearArchives() {

@@ -54,4 +54,13 @@ inline int MountGameArchives() {
                              data_keys::kArchiveOwnership.bytes.data());
 }
 
+// A text from its stored form: `count` bytes, each bitwise inverted.
+std::string RebuildInvertedText(std::uint16_t count, const std::uint8_t* inverted);
+
+// The game's ownership text, as the packer writes it.
+inline std::string GameOwnershipText() {
+    return RebuildInvertedText(data_keys::kArchiveOwnership.count,
+                               data_keys::kArchiveOwnership.bytes.data());
+}
+
 void ClearArchives();

@@ -12,7 +12,7 @@ namespace {
 using adfpack::PackInput;
 using adfpack::PackOptions;
 
-const std::string kOwnership = PackOptions::RebuildOwnership();
+const std::string kOwnership = GameOwnershipText();
 
 std::string Loaded(const std::string& name) {
     FileData file;

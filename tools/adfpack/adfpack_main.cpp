@@ -103,7 +103,7 @@ bool Mount(const std::string& host_path) {
         return false;
     }
     ClearArchives();
-    const int result = OpenArchive(path, adfpack::PackOptions::RebuildOwnership());
+    const int result = OpenArchive(path, GameOwnershipText());
     if (result != kArchiveOk) {
         std::fprintf(stderr, "adfpack: %s: not a readable archive (code %d)\n", host_path.c_str(),
                      result);

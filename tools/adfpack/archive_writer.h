@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/data_keys.h"
+#include "archive/archive_manager.h"
 
 namespace adfpack {
 
@@ -17,16 +17,7 @@ struct PackInput {
 struct PackOptions {
     bool pack_directory = false;
     bool pack_entries = false;  // entries that do not shrink are stored unpacked anyway
-    std::string ownership = RebuildOwnership();
-
-    static std::string RebuildOwnership() {
-        const auto& stored = data_keys::kArchiveOwnership;
-        std::string text(stored.count, '\0');
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            text[i] = static_cast<char>(static_cast<std::uint8_t>(~stored.bytes[i]));
-        }
-        return text;
-    }
+    std::string ownership = GameOwnershipText();
 };
 
 // False, with *error saying why, when the archive would not fit the format's 32-bit offsets or
