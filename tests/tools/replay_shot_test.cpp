@@ -1,0 +1,79 @@
+// velmora-replay's --shot option: presented frames written as PNG, refused values, and a
+// requested frame that never presents.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/d3dx8.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplayShotTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/velmora_replay_shot_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        std::ofstream(root_ + "/note.txt") << "any entry makes an archive to mount";
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    int Run(const std::string& command, std::string* output) const {
+        const std::string full =
+            "cd '" + root_ + "' && ASAN_OPTIONS=detect_leaks=0 " + command + " 2>&1";
+        std::FILE* pipe = popen(full.c_str(), "r");
+        if (pipe == nullptr) return -1;
+        output->clear();
+        char buffer[256];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            output->append(buffer, n);
+        const int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int Replay(const std::string& arguments, std::string* output) const {
+        return Run("'" VELMORA_BIN_DIR "/velmora-replay' --game . " + arguments, output);
+    }
+
+    std::string root_;
+};
+
+TEST_F(ReplayShotTest, WritesEachRequestedFrame) {
+    std::string out;
+    ASSERT_EQ(Run("'" VELMORA_BIN_DIR "/adfpack' pack data.adf note.txt", &out), 0) << out;
+    ASSERT_EQ(Replay("--frames 12 --shot 3:a.png --shot 12:b.png", &out), 0) << out;
+    for (const char* name : {"a.png", "b.png"}) {
+        std::ifstream file(root_ + "/" + name, std::ios::binary);
+        ASSERT_TRUE(file) << name;
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        D3DXIMAGE_INFO info{};
+        ASSERT_EQ(
+            D3DXGetImageInfoFromFileInMemory(bytes.data(), static_cast<UINT>(bytes.size()), &info),
+            D3D_OK)
+            << name;
+        EXPECT_EQ(info.Width, 640u);
+        EXPECT_EQ(info.Height, 480u);
+        EXPECT_EQ(info.ImageFileFormat, D3DXIFF_PNG);
+    }
+    // A frame after the last one never presents: the run fails and says so.
+    EXPECT_EQ(Replay("--frames 5 --shot 9:late.png", &out), 1);
+    EXPECT_NE(out.find("frame 9"), std::string::npos) << out;
+}
+
+TEST_F(ReplayShotTest, RefusesMalformedValues) {
+    std::string out;
+    for (const char* bad : {"3", "0:a.png", "x:a.png", ":a.png", "3:", "-1:a.png"}) {
+        EXPECT_EQ(Replay(std::string("--frames 2 --shot '") + bad + "'", &out), 2) << bad;
+        EXPECT_NE(out.find("--shot"), std::string::npos) << bad;
+        EXPECT_EQ(out.find("frames:"), std::string::npos) << bad;
+    }
+    ASSERT_EQ(Replay("--help", &out), 0);
+    EXPECT_NE(out.find("--shot FRAME:FILE.png"), std::string::npos) << out;
+}
+
+}  // namespace
