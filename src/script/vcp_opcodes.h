@@ -72,10 +72,6 @@ enum VcpOperandKind : std::uint32_t {
     kKindLo = 38,
 };
 
-inline constexpr bool KindTakesWord(std::uint32_t kind) {
-    return kind >= kKindAddress && kind <= kKindVariable;
-}
-
 // Instructions 2-34 carry a descriptor; of those, these decode operand 1 only.
 inline constexpr bool OpcodeHasDescriptor(std::int32_t op) {
     return op >= kOpResult && op <= kOpPop;
