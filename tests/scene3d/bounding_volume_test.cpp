@@ -6,7 +6,7 @@
 
 namespace {
 
-const ClipPlaneSet kPlanes = {{0, 0, 1, 1},   {0, 0, -1, 2}, {1, 0, 0, 320},
+const ClipPlaneSet kPlanes = {{0, 0, 1, 1},    {0, 0, -1, 2},   {1, 0, 0, 320},
                               {-1, 0, 0, 320}, {0, -1, 0, 240}, {0, 1, 0, 240}};
 
 D3DXMATRIX Identity() {
@@ -26,8 +26,7 @@ TEST(BoundingSphere, InsideCrossingAndOutside) {
         float x, y;
         int inside;
     } cases[] = {
-        {0, 0, 1},  {325, 0, 1},  {-329, 0, 1},  {331, 0, 0},
-        {0, 249, 1}, {0, -251, 0}, {400, 400, 0},
+        {0, 0, 1}, {325, 0, 1}, {-329, 0, 1}, {331, 0, 0}, {0, 249, 1}, {0, -251, 0}, {400, 400, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sphere.InFrustum(Translation(c.x, c.y, 0), Identity(), kPlanes), c.inside)
@@ -49,9 +48,8 @@ TEST(BoundingBox, InsideCrossingAndOutside) {
         float x, y, z;
         int inside;
     } cases[] = {
-        {0, 0, 0, 1},    {329, 0, 0, 1},   {331, 0, 0, 0},  {-331, 0, 0, 0},
-        {0, 244, 0, 1},  {0, 246, 0, 0},   {0, 0, 1.9f, 1},  {0, 0, 2.1f, 0},
-        {0, 0, -1.9f, 1}, {0, 0, -2.1f, 0},
+        {0, 0, 0, 1},   {329, 0, 0, 1},  {331, 0, 0, 0},  {-331, 0, 0, 0},  {0, 244, 0, 1},
+        {0, 246, 0, 0}, {0, 0, 1.9f, 1}, {0, 0, 2.1f, 0}, {0, 0, -1.9f, 1}, {0, 0, -2.1f, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(box.InFrustum(Translation(c.x, c.y, c.z), Identity(), kPlanes), c.inside)
