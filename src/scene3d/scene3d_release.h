@@ -1,0 +1,9 @@
+// Emptying the 3D layer when the device goes away at shut-down.
+#pragma once
+
+namespace Scene3D {
+
+// Deletes every 3D object, camera and light (lighting off), emptying their tables.
+void ReleaseAll();
+
+}  // namespace Scene3D
