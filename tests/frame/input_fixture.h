@@ -1,5 +1,5 @@
-// A framework object with its main window and DirectInput set up, stepped frame by frame with
-// input injected through the host seam.
+// A framework object with its main window and DirectInput set up, stepped frame by frame on
+// the virtual clock with input injected through the host seam.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@ class InputTest : public ::testing::Test {
     };
 
     void SetUp() override {
+        platform::host::UseVirtualClock();
         platform::host::ResetSession();
         platform::SetDirectInputTestHooks(hooks_);
         platform::ResetTrackedInput();
@@ -52,6 +53,7 @@ class InputTest : public ::testing::Test {
         platform::host::ResetSession();
         platform::SetDirectInputTestHooks({});
         platform::ResetTrackedInput();
+        platform::host::UseRealClock();
     }
 
     static void Drain() {
