@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "render2d/text_drawing.h"
+#include "render2d/texture_text_surface.h"
 
 namespace {
 
@@ -26,6 +27,12 @@ TextCanvas::~TextCanvas() {
 
 void TextCanvas::SetSurface(std::unique_ptr<TextSurface> surface) {
     surface_ = std::move(surface);
+    texture_handle_ = -1;
+}
+
+void TextCanvas::SetTexture(int handle) {
+    SetSurface(std::make_unique<TextureTextSurface>(handle));
+    texture_handle_ = handle;
 }
 
 int TextCanvas::AddBox(int x, int y, int w, int h, int size, const char* face) {
@@ -94,4 +101,5 @@ void TextCanvas::Clear() {
 void TextCanvas::Release() {
     Clear();
     surface_.reset();
+    texture_handle_ = -1;
 }

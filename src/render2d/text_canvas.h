@@ -35,6 +35,10 @@ class TextCanvas {
 
     // The surface the canvas draws into (the canvas owns it); its size limits the boxes.
     void SetSurface(std::unique_ptr<TextSurface> surface);
+    // Draws into a texture of the texture table, limited by its requested size.
+    void SetTexture(int handle);
+    // The texture handle, -1 when the canvas draws into no texture.
+    int TextureHandle() const { return texture_handle_; }
     TextSurface* Surface() const { return surface_.get(); }
 
     // Appends a box with the rectangle clipped on every edge to the canvas; returns its index.
@@ -58,5 +62,6 @@ class TextCanvas {
     void ClearBox(const TextBox& box);
 
     std::unique_ptr<TextSurface> surface_;
+    int texture_handle_ = -1;
     std::vector<TextBox> boxes_;
 };
