@@ -96,6 +96,15 @@ class AppFrameworkTest : public ::testing::Test {
     std::string lock_folder_;
 };
 
+TEST_F(AppFrameworkTest, ConstructionLeavesAZeroMessageAndNoPendingMode) {
+    TestApp app;
+    EXPECT_EQ(GetDirectX8API(), &app);
+    EXPECT_EQ(app.Message().message, 0u);
+    EXPECT_EQ(app.Message().wParam, 0u);
+    EXPECT_EQ(app.PendingDisplayMode(), DirectX8API::kNoDisplayMode);
+    EXPECT_EQ(IsAppRunning(), 0);
+}
+
 TEST_F(AppFrameworkTest, CloseRequestRunsTheClosePathOnce) {
     TestApp app;
     platform::host::AddFrameHook([](std::uint64_t frame) {
