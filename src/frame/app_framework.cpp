@@ -4,6 +4,7 @@
 #include "frame/app_identity.h"
 #include "frame/com_init_guard.h"
 #include "frame/direct_input.h"
+#include "frame/input_snapshot.h"
 #include "frame/shared_helpers.h"
 #include "graphics/graphics.h"
 #include "platform/text_encoding.h"
@@ -83,6 +84,8 @@ int DirectX8API::Run() {
                 Graphics::DisplayFormat() == kDesktop24BitFormat) {
                 FatalError(LoadResString(kDisplayModeUnsupportedText), 0);
             }
+            // A refused mode leaves the previous one in force: the toggle follows the device.
+            ScreenModeFlag = Graphics::IsFullScreen() ? 0 : 1;
             pending_display_mode_ = kNoDisplayMode;
         } else if (window_.IsRestored()) {
             Frame();

@@ -93,6 +93,50 @@ TEST_F(DeviceTest, TrianglesSharingAnEdgeNeverBlendAPixelTwice) {
     EXPECT_GT(covered, 20000);
 }
 
+TEST_F(DeviceTest, ARotatedQuadCoversEachPixelOnce) {
+    Modulate();
+    SetBlend(true);
+    const float c = std::cos(0.3f), s = std::sin(0.3f);
+    auto corner = [&](float x, float y) {
+        return QuadVertex{320.25f + x * c - y * s, 240.5f + x * s + y * c, 0, 1, 0x80FFFFFF, 0, 0};
+    };
+    QuadVertex q[4] = {corner(-90, -60), corner(90, -60), corner(-90, 60), corner(90, 60)};
+    DrawQuad(q);
+    int covered = 0;
+    for (std::uint32_t p : BackBuffer()) {
+        ASSERT_TRUE(p == 0xFF000000u || p == 0xFF808080u) << std::hex << p;
+        covered += p != 0xFF000000u;
+    }
+    EXPECT_NEAR(covered, 180 * 120, 200);
+}
+
+TEST_F(DeviceTest, ScreenRectanglesMatchTheirTwoTriangles) {
+    // The quad path draws one span per row; drawn triangle by triangle the pixels are the same.
+    IDirect3DTexture8* t = MakeTexture(16, 16, Distinct);
+    Modulate();
+    SetBlend(true);
+    device_->SetTexture(0, t);
+    const float rects[][4] = {{3, 4, 10, 9}, {2.3f, 1.7f, 11.6f, 7.2f}, {-3.5f, -2.5f, 9, 20}};
+    for (const auto& r : rects) {
+        QuadVertex q[4];
+        Quad(q, r[0], r[1], r[2], r[3], 0xC0FFFFFF, 0.05f, 0.2f, 1.3f, 0.9f);
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x102030, 1.0f, 0);
+        DrawQuad(q);
+        auto quad = BackBuffer();
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x102030, 1.0f, 0);
+        const QuadVertex first[3] = {q[0], q[1], q[2]};
+        const QuadVertex second[3] = {q[2], q[1], q[3]};
+        device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, first, sizeof(QuadVertex));
+        device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, second, sizeof(QuadVertex));
+        auto triangles = BackBuffer();
+        int differ = 0;
+        for (size_t i = 0; i < quad.size(); ++i) differ += quad[i] != triangles[i];
+        EXPECT_EQ(differ, 0) << r[0] << "," << r[1];
+    }
+    device_->SetTexture(0, nullptr);
+    t->Release();
+}
+
 TEST_F(DeviceTest, PixelCentresAndTopLeftRule) {
     // A quad from (0.5, 0.5) to (2.5, 2.5) covers centres 1 and 2; one from 0 to 2 covers 0, 1.
     struct Case {
