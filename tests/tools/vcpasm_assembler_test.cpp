@@ -166,7 +166,7 @@ TEST(VcpAsm, VariableAreaSize) {
 
 TEST(VcpAsm, IncludesAndNamedConstants) {
     const auto options = InMemory({
-        {"game/main.vcs", ".include \"inc/layout.inc\"\nMOV R0, BOX_X + MARGIN\n'M' TITLE\n"},
+        {"game/main.vcs", ".include \"inc\\\\layout.inc\"\nMOV R0, BOX_X + MARGIN\n'M' TITLE\n"},
         {"game/inc/layout.inc",
          ".include \"colors.inc\"\n.const BOX_X = 40\n.const TITLE = \"題\"\n"},
         {"game/inc/colors.inc", "MARGIN = 8\n"},

@@ -441,6 +441,7 @@ class Assembler {
             Error("includes are nested too deeply");
             return;
         }
+        std::replace(path.begin(), path.end(), '\\', '/');  // "inc\\layout.inc" works too
         std::string text;
         const std::string resolved = ResolveInclude(path, &text);
         if (resolved.empty()) {
