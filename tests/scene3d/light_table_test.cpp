@@ -16,6 +16,19 @@ D3DLIGHT8 DirectionalLight(float dx) {
     return light;
 }
 
+// Shut-down runs after the device is gone: every call is then a quiet no-op.
+TEST(LightTableWithoutDevice, DoesNothing) {
+    ASSERT_EQ(Graphics::Device(), nullptr);
+    LightTable::EnableLighting();
+    LightTable::DisableLighting();
+    const int h = LightTable::Add(new Light(DirectionalLight(1)));
+    LightTable::Select(h, 0);
+    EXPECT_EQ(LightTable::Get(h)->Slot(), 0);
+    EXPECT_EQ(LightTable::Current(), nullptr);
+    LightTable::Clear();
+    EXPECT_EQ(LightTable::Get(h), nullptr);
+}
+
 class LightTableTest : public Scene3DDeviceTest {
   protected:
     void TearDown() override {

@@ -7,4 +7,6 @@ void Scene3DDeviceTest::SetUp() {
     ASSERT_NE(Graphics::Device(), nullptr);
 }
 
-void Scene3DDeviceTest::TearDown() { Graphics::Destroy(); }
+void Scene3DDeviceTest::TearDown() {
+    Graphics::Destroy();
+}

@@ -156,17 +156,22 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, bool header_only, Dec
     for (std::size_t y = 0; y < rows; ++y) {
         const std::uint8_t* src = data + bits_at + stride * (bottom_up ? rows - 1 - y : y);
         std::uint32_t* dst = out->pixels.data() + y * width;
-        for (std::size_t x = 0; x < width; ++x) {
-            if (paletted) {
+        // One loop per layout, so that the common 24- and 32-bit rows carry no branches.
+        if (paletted) {
+            for (std::size_t x = 0; x < width; ++x) {
                 const std::size_t bit = x * bpp;
                 const std::uint32_t index =
                     (src[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
                 dst[x] = index < palette_entries ? palette[index] : PackArgb(255, 0, 0, 0);
-            } else if (bpp == 24) {
+            }
+        } else if (bpp == 24) {
+            for (std::size_t x = 0; x < width; ++x) {
                 dst[x] = PackArgb(255, src[x * 3 + 2], src[x * 3 + 1], src[x * 3]);
-            } else if (bpp == 32 && !h.has_masks) {
-                dst[x] = PackArgb(255, src[x * 4 + 2], src[x * 4 + 1], src[x * 4]);
-            } else {
+            }
+        } else if (bpp == 32 && !h.has_masks) {
+            for (std::size_t x = 0; x < width; ++x) dst[x] = ReadLe32(src + x * 4) | 0xFF000000u;
+        } else {
+            for (std::size_t x = 0; x < width; ++x) {
                 const std::uint32_t v = bpp == 16 ? ReadLe16(src + x * 2) : ReadLe32(src + x * 4);
                 dst[x] = PackArgb(channels[3].Extract(v, 255), channels[0].Extract(v, 0),
                                   channels[1].Extract(v, 0), channels[2].Extract(v, 0));
