@@ -31,8 +31,6 @@ std::string Output(const std::string& command) {
     return text;
 }
 
-// The run's leak report is left to the replay tool's own tests: a leak report ends the child
-// before it flushes what this test reads.
 TEST(ArchiveStartup, MountingGatesStartUp) {
     const Case cases[] = {
         {"one valid archive", {{"data.adf", false}}, nullptr},
@@ -54,9 +52,8 @@ TEST(ArchiveStartup, MountingGatesStartUp) {
             if (damaged) std::fstream(path, std::ios::in | std::ios::out | std::ios::binary) << 'X';
         }
         fs::remove(folder + "/readme.txt");
-        const std::string output =
-            Output("ASAN_OPTIONS=detect_leaks=0 '" VELMORA_BIN_DIR "/velmora-replay' --game '" +
-                   folder + "' --frames 30 2>/dev/null");
+        const std::string output = Output("'" VELMORA_BIN_DIR "/velmora-replay' --game '" + folder +
+                                          "' --frames 30 2>/dev/null");
         fs::remove_all(folder);
         if (c.expected_code == nullptr) {
             EXPECT_NE(output.find("frames: 30"), std::string::npos) << c.what << "\n" << output;
