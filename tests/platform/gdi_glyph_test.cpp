@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,17 @@ TEST(GdiGlyph, MatrixTransformsTheOutline) {
     EXPECT_GT(wide.metrics.gmBlackBoxX, plain.metrics.gmBlackBoxX + 10);
     // The cached upright glyph is untouched by the transformed one.
     EXPECT_EQ(font.Glyph(Code("一")).bits, plain.bits);
+}
+
+TEST(GdiGlyph, HugeAndExtremeSizesAreBounded) {
+    for (int size : {100000, INT_MAX, INT_MIN, -48}) {
+        FontScope font(size, kGothic);
+        const Bitmap b = font.Glyph(Code("一"));
+        EXPECT_LE(b.metrics.gmCellIncX, 2048) << size;
+        EXPECT_LE(b.size, 2048u * 2048u) << size;
+    }
+    FontScope negative(-48, kGothic);
+    EXPECT_EQ(negative.Glyph(Code("あ")).metrics.gmCellIncX, 48);
 }
 
 TEST(GdiText, MetricsFollowTheEmSize) {

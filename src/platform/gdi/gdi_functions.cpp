@@ -2,7 +2,7 @@
 #include <ft2build.h>
 #include FT_TRUETYPE_TABLES_H
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gdi/gdi_state.h"
@@ -17,6 +17,12 @@ namespace {
 
 // GDI's size when a font asks for height 0.
 constexpr int kDefaultHeight = 16;
+// Sizes come from game data: beyond this a glyph bitmap would only waste memory.
+constexpr long long kMaxEm = 2048;
+
+int EmSize(long long v) {
+    return static_cast<int>(std::min(v < 0 ? -v : v, kMaxEm));
+}
 
 // Stock brushes are only ever handed back to the window code, never drawn with here.
 BYTE stock_brushes[BLACK_BRUSH + 1];
@@ -60,10 +66,10 @@ HFONT CreateFontA(int height, int width, int, int, int weight, DWORD italic, DWO
     std::lock_guard guard(state.lock);
     auto* font = new Font;
     // Positive and negative heights both give the em size here.
-    font->em_y = height == 0 ? kDefaultHeight : std::abs(height);
+    font->em_y = height == 0 ? kDefaultHeight : EmSize(height);
     // The width is the average width of a half-width character: half the em.
-    font->em_x = width == 0 ? font->em_y : 2 * std::abs(width);
-    if (width != 0 && std::abs(width) == font->em_y / 2) font->em_x = font->em_y;
+    const int half = EmSize(width);
+    font->em_x = width == 0 || half == font->em_y / 2 ? font->em_y : EmSize(2LL * half);
     font->weight = weight == 0 ? FW_NORMAL : weight;
     font->italic = italic != 0;
     font->underline = underline != 0;

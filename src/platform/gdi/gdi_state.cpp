@@ -7,8 +7,9 @@ namespace platform::gdi {
 namespace {
 
 // A message box of text touches a few hundred glyphs; the cache is dropped whole when it
-// outgrows this, which bounds its memory without any per-glyph bookkeeping.
+// outgrows these, which bounds its memory without any per-glyph bookkeeping.
 constexpr std::size_t kMaxCachedGlyphs = 4096;
+constexpr std::size_t kMaxCachedBytes = 32u << 20;
 
 constexpr int kStockFontHeight = 16;
 
@@ -54,10 +55,12 @@ DeviceContext* GdiState::Context(HDC dc) {
 const Glyph& GdiState::CachedGlyph(const Font& font, UINT code) {
     const GlyphKey key{font.face, font.em_x, font.em_y, font.italic, code};
     if (const auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-    if (glyphs_.size() >= kMaxCachedGlyphs) glyphs_.clear();
-    Glyph& glyph = glyphs_[key];
+    Glyph glyph;
     RenderGlyph(font, code, nullptr, &glyph);
-    return glyph;
+    if (glyphs_.size() >= kMaxCachedGlyphs || cached_bytes_ + glyph.bits.size() > kMaxCachedBytes)
+        ClearGlyphs();
+    cached_bytes_ += glyph.bits.size();
+    return glyphs_.emplace(key, std::move(glyph)).first->second;
 }
 
 void GdiState::ClearGlyphs() {

@@ -59,6 +59,7 @@ class GdiState {
     bool stock_font_ready_ = false;
     using GlyphKey = std::tuple<FT_Face, int, int, bool, UINT>;
     std::map<GlyphKey, Glyph> glyphs_;
+    std::size_t cached_bytes_ = 0;
 };
 
 // Renders one glyph of a Shift-JIS code, with the font's italic shear and then the matrix
