@@ -485,6 +485,18 @@ TEST(D3dxImageTga, RunPacketsLongerThanThePictureStopAtItsEnd) {
     EXPECT_EQ(image.pixels, std::vector<std::uint32_t>(4, 0xFF030201));
 }
 
+TEST(D3dxImageTga, RightToLeftBottomUpIsTurnedBothWays) {
+    ByteWriter w;
+    w.U8(0), w.U8(0), w.U8(3), w.U16(0), w.U16(0), w.U8(0);  // 8-bit grey
+    w.U16(0), w.U16(0), w.U16(3), w.U16(2), w.U8(8), w.U8(0x10);
+    for (std::uint32_t v : {1, 2, 3, 4, 5, 6}) w.U8(v);  // bottom row first, each right to left
+    DecodedImage image;
+    ASSERT_TRUE(DecodeImage(w.bytes.data(), w.bytes.size(), false, &image));
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t v : {6, 5, 4, 3, 2, 1}) expected.push_back(0xFF000000u | v * 0x010101u);
+    EXPECT_EQ(image.pixels, expected);
+}
+
 // ---- PPM ----
 
 TEST(D3dxImagePpm, BinaryTextAndWideSamples) {

@@ -1,6 +1,8 @@
 // Targa files, plain and run-length encoded: true colour of 15, 16, 24 and 32 bits, 8-bit grey,
 // and 8-bit indices into a colour map. Rows run bottom-up unless the descriptor says top-down.
 // A file has no signature, so the header is checked hard before it is believed.
+#include <algorithm>
+
 #include "platform/d3dx/image_decoder.h"
 
 namespace platform {
@@ -119,34 +121,41 @@ bool DecodeTga(const std::uint8_t* data, std::size_t size, bool header_only, Dec
         }
     };
 
-    // Decode in file order, then place rows and columns as the descriptor says.
-    std::vector<std::uint32_t> stream(count);
+    // Decode in file order, then turn rows and columns in place as the descriptor says.
+    std::vector<std::uint32_t>& pixels = out->pixels;
+    pixels.resize(count);
     const std::uint8_t* src = data + pixels_at;
     const std::uint8_t* end = data + size;
     if (!t.rle) {
-        for (std::size_t i = 0; i < count; ++i) stream[i] = convert(src + i * t.pixel_bytes);
+        for (std::size_t i = 0; i < count; ++i) pixels[i] = convert(src + i * t.pixel_bytes);
     } else {
         std::size_t i = 0;
-        while (i < count) {
-            if (src >= end) return false;
+        while (i < count && src != end) {
             const std::uint8_t packet = *src++;
             const std::size_t run = std::size_t{packet & 0x7Fu} + 1;
             const bool repeat = (packet & 0x80) != 0;
             const std::size_t stored = repeat ? 1 : run;
-            if (static_cast<std::size_t>(end - src) < stored * t.pixel_bytes) return false;
+            if (static_cast<std::size_t>(end - src) < stored * t.pixel_bytes) break;
             for (std::size_t k = 0; k < run && i < count; ++k, ++i) {
-                stream[i] = convert(src + (repeat ? 0 : k * t.pixel_bytes));
+                pixels[i] = convert(src + (repeat ? 0 : k * t.pixel_bytes));
             }
             src += stored * t.pixel_bytes;
         }
+        if (i < count) {  // the packets ran out before the picture did
+            pixels.clear();
+            return false;
+        }
     }
-    const bool top_down = (descriptor & kTopDownBit) != 0;
-    const bool right_to_left = (descriptor & kRightToLeftBit) != 0;
-    out->pixels.resize(count);
-    for (std::size_t y = 0; y < height; ++y) {
-        const std::uint32_t* row = stream.data() + (top_down ? y : height - 1 - y) * width;
-        std::uint32_t* dst = out->pixels.data() + y * width;
-        for (std::size_t x = 0; x < width; ++x) dst[x] = row[right_to_left ? width - 1 - x : x];
+    if ((descriptor & kTopDownBit) == 0) {
+        for (std::size_t y = 0; y < height / 2; ++y) {
+            std::swap_ranges(pixels.begin() + y * width, pixels.begin() + (y + 1) * width,
+                             pixels.begin() + (height - 1 - y) * width);
+        }
+    }
+    if ((descriptor & kRightToLeftBit) != 0) {
+        for (std::size_t y = 0; y < height; ++y) {
+            std::reverse(pixels.begin() + y * width, pixels.begin() + (y + 1) * width);
+        }
     }
     return true;
 }
