@@ -88,15 +88,17 @@ class DeviceScene {
         d3d_->Release();
     }
 
-    void Draw(bool textured, bool blend, D3DCOLOR color) {
+    // farRight below 1 slants the quad's depth from 1 at the left edge to farRight at the
+    // right, so every pixel is depth-tested and written instead of the whole-row shortcuts.
+    void Draw(bool textured, bool blend, D3DCOLOR color, float farRight = 1.0f) {
         device_->SetTexture(0, textured ? texture_ : nullptr);
         device_->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
         device_->SetRenderState(D3DRS_ALPHATESTENABLE, blend);
         const float l = -0.5f, t = -0.5f, r = kWidth - 0.5f, b = kHeight - 0.5f;
         const Vertex quad[4] = {{l, t, 1.0f, 1, color, 0, 0},
-                                {r, t, 1.0f, 1, color, 1, 0},
+                                {r, t, farRight, 1, color, 1, 0},
                                 {l, b, 1.0f, 1, color, 0, 1},
-                                {r, b, 1.0f, 1, color, 1, 1}};
+                                {r, b, farRight, 1, color, 1, 1}};
         device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, kIndices, D3DFMT_INDEX16, quad,
                                         sizeof(Vertex));
     }
@@ -117,6 +119,13 @@ void BM_DeviceBlendedQuad(benchmark::State& state) {
     SetPixels(state);
 }
 BENCHMARK(BM_DeviceBlendedQuad);
+
+void BM_DeviceBlendedQuadDepthPerPixel(benchmark::State& state) {
+    DeviceScene scene;
+    for (auto _ : state) scene.Draw(true, true, 0xFFFFFFFF, 0.5f);
+    SetPixels(state);
+}
+BENCHMARK(BM_DeviceBlendedQuadDepthPerPixel);
 
 void BM_DeviceSolidLayer(benchmark::State& state) {
     DeviceScene scene;

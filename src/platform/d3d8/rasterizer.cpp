@@ -376,7 +376,7 @@ void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, 
         }
         return;
     }
-    for (int i = 0; i < count; ++i) zs[i] = QuantizeDepth(s.pz.At(x0 + i, yc));
+    FillDepthSpan(zs, count, static_cast<float>(s.pz.At(x0, yc)), static_cast<float>(s.pz.dx));
     WriteSpan(s.out, colors, s.uniform, count, dest, depthRow, zs);
     if (s.out.depthWrite) {
         floor = std::min({floor, zs[0], zs[count - 1]});

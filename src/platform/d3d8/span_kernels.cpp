@@ -40,4 +40,13 @@ void ModulateSpan(std::uint32_t* colors, int count, std::uint32_t factor) {
     }
 }
 
+void FillDepthSpan(std::uint16_t* out, int count, float z0, float dz) {
+    static const bool kAvx2 = __builtin_cpu_supports("avx2");
+    if (kAvx2) {
+        avx2::DepthLoop(out, count, z0, dz);
+    } else {
+        generic::DepthLoop(out, count, z0, dz);
+    }
+}
+
 }  // namespace platform::d3d8

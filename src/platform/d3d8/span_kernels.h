@@ -38,6 +38,9 @@ void WriteSpan(const OutputState& state, const std::uint32_t* src, bool uniform,
 // Multiplies each colour's channels by those of a constant colour (Direct3D MODULATE).
 void ModulateSpan(std::uint32_t* colors, int count, std::uint32_t factor);
 
+// Depths z0 + dz * i quantised to 16 bits (clamped to 0..1), for i below count.
+void FillDepthSpan(std::uint16_t* out, int count, float z0, float dz);
+
 // Rounded a * b / 255 for bytes.
 inline std::uint32_t MulDiv255(std::uint32_t a, std::uint32_t b) {
     std::uint32_t x = a * b + 128;
