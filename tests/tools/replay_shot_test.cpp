@@ -76,4 +76,25 @@ TEST_F(ReplayShotTest, RefusesMalformedValues) {
     EXPECT_NE(out.find("--shot FRAME:FILE.png"), std::string::npos) << out;
 }
 
+TEST_F(ReplayShotTest, DeviceHooksReachTheRun) {
+    std::string out;
+    ASSERT_EQ(Run("'" VELMORA_BIN_DIR "/adfpack' pack data.adf note.txt", &out), 0) << out;
+    // A 24-bit desktop: start-up ends with the device's text and code 0, no frame presents.
+    Replay("--frames 5 --device desktop24 --shot 2:none.png", &out);
+    EXPECT_NE(out.find("fatal error: このソフトは24bitModeでは動作しません。\n"
+                       "設定を変更して、再度実行してください"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("error code: 0"), std::string::npos) << out;
+    // No device at all gives the creation text.
+    Replay("--frames 5 --device no-device", &out);
+    EXPECT_NE(out.find("fatal error: デバイスの生成に失敗しました"), std::string::npos) << out;
+    // A device lost at frame 4 skips frames 4 and 5 and is reset by frame 6.
+    EXPECT_EQ(Replay("--frames 8 --device lost-at=4 --shot 3:a.png --shot 6:b.png", &out), 0)
+        << out;
+    EXPECT_EQ(Replay("--frames 8 --device lost-at=4 --shot 5:c.png", &out), 1) << out;
+    EXPECT_EQ(Replay("--frames 2 --device bogus", &out), 2);
+    EXPECT_NE(out.find("unknown hook bogus"), std::string::npos) << out;
+}
+
 }  // namespace
