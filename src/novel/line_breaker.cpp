@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "frame/singleton_holder.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -17,6 +18,8 @@ constexpr char kNoEndChars[] =
     "\x81\x83";
 
 constexpr std::int64_t kUnlimited = std::numeric_limits<std::int64_t>::max();
+
+SingletonHolder<LineBreaker> line_breaker_holder;
 
 }  // namespace
 
@@ -120,7 +123,6 @@ const std::string& LineBreaker::Format(std::string_view text) {
     return output_;
 }
 
-LineBreaker& GetLineBreaker() {
-    static LineBreaker breaker;
-    return breaker;
+LineBreaker* GetLineBreaker() {
+    return line_breaker_holder.Get();
 }

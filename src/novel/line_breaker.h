@@ -47,5 +47,6 @@ class LineBreaker {
     std::vector<std::string> lines_;
 };
 
-// The process-wide line breaker, created on first use.
-LineBreaker& GetLineBreaker();
+// The process-wide line breaker, created on first use under its holder's lock; null only when
+// it could not be allocated.
+LineBreaker* GetLineBreaker();

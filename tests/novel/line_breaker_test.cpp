@@ -99,7 +99,9 @@ TEST(LineBreaker, SetsMatchWholeCharactersOnly) {
 }
 
 TEST(LineBreaker, OneBreakerForTheProcess) {
-    EXPECT_EQ(&GetLineBreaker(), &GetLineBreaker());
+    LineBreaker* breaker = GetLineBreaker();
+    ASSERT_NE(breaker, nullptr);
+    EXPECT_EQ(GetLineBreaker(), breaker);
 }
 
 }  // namespace
