@@ -59,7 +59,7 @@ void AppendPng(png_structp png, png_bytep data, png_size_t length) {
     out->insert(out->end(), data, data + length);
 }
 
-struct PngSpec {
+struct PngShape {
     int color_type;
     int bit_depth;
     bool trns;
@@ -67,7 +67,7 @@ struct PngSpec {
 };
 
 // Rows of samples for the colour type; palette pictures index their own palette of kArgb.
-Bytes MakePng(const PngSpec& spec) {
+Bytes MakePng(const PngShape& shape) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -76,8 +76,8 @@ Bytes MakePng(const PngSpec& spec) {
         return {};
     }
     png_set_write_fn(png, &out, AppendPng, nullptr);
-    png_set_IHDR(png, info, kW, kH, spec.bit_depth, spec.color_type,
-                 spec.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, kW, kH, shape.bit_depth, shape.color_type,
+                 shape.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[kW * kH];
     png_byte alphas[kW * kH];
@@ -85,10 +85,10 @@ Bytes MakePng(const PngSpec& spec) {
         palette[i] = {R(kArgb[i]), G(kArgb[i]), B(kArgb[i])};
         alphas[i] = A(kArgb[i]);
     }
-    if (spec.color_type == PNG_COLOR_TYPE_PALETTE) {
+    if (shape.color_type == PNG_COLOR_TYPE_PALETTE) {
         png_set_PLTE(png, info, palette, kW * kH);
-        if (spec.trns) png_set_tRNS(png, info, alphas, kW * kH, nullptr);
-    } else if (spec.trns) {
+        if (shape.trns) png_set_tRNS(png, info, alphas, kW * kH, nullptr);
+    } else if (shape.trns) {
         // Colour key: the first pixel's colour (or grey level) is transparent.
         png_color_16 key{};
         key.red = R(kArgb[0]);
@@ -98,16 +98,16 @@ Bytes MakePng(const PngSpec& spec) {
         png_set_tRNS(png, info, nullptr, 0, &key);
     }
     png_write_info(png, info);
-    if (spec.bit_depth == 16) png_set_swap(png);  // we fill the 16-bit samples little-endian
+    if (shape.bit_depth == 16) png_set_swap(png);  // we fill the 16-bit samples little-endian
     const int channels = png_get_channels(png, info);
-    const int sample_bytes = spec.bit_depth == 16 ? 2 : 1;
+    const int sample_bytes = shape.bit_depth == 16 ? 2 : 1;
     std::vector<Bytes> rows(kH, Bytes(kW * channels * sample_bytes));
     for (std::uint32_t y = 0; y < kH; ++y) {
         for (std::uint32_t x = 0; x < kW; ++x) {
             const std::uint32_t c = kArgb[y * kW + x];
             std::uint8_t s[4];
             int n = 0;
-            switch (spec.color_type) {
+            switch (shape.color_type) {
                 case PNG_COLOR_TYPE_PALETTE:
                     s[n++] = static_cast<std::uint8_t>(y * kW + x);
                     break;
@@ -142,20 +142,20 @@ Bytes MakePng(const PngSpec& spec) {
     return out;
 }
 
-std::uint32_t ExpectedPngPixel(const PngSpec& spec, std::size_t i) {
+std::uint32_t ExpectedPngPixel(const PngShape& shape, std::size_t i) {
     const std::uint32_t c = kArgb[i];
     const std::uint32_t key = kArgb[0];
-    switch (spec.color_type) {
+    switch (shape.color_type) {
         case PNG_COLOR_TYPE_PALETTE:
-            return spec.trns ? c : Opaque(c);
+            return shape.trns ? c : Opaque(c);
         case PNG_COLOR_TYPE_GRAY: {
-            const bool keyed = spec.trns && R(c) == R(key);
+            const bool keyed = shape.trns && R(c) == R(key);
             return platform::PackArgb(keyed ? 0 : 255, R(c), R(c), R(c));
         }
         case PNG_COLOR_TYPE_GRAY_ALPHA:
             return platform::PackArgb(A(c), R(c), R(c), R(c));
         case PNG_COLOR_TYPE_RGB: {
-            const bool keyed = spec.trns && ((c ^ key) & 0x00FFFFFF) == 0;
+            const bool keyed = shape.trns && ((c ^ key) & 0x00FFFFFF) == 0;
             return keyed ? c & 0x00FFFFFF : Opaque(c);
         }
         default:
@@ -164,7 +164,7 @@ std::uint32_t ExpectedPngPixel(const PngSpec& spec, std::size_t i) {
 }
 
 TEST(D3dxImagePng, EveryColourTypeBecomesArgb) {
-    const PngSpec specs[] = {
+    const PngShape shapes[] = {
         {PNG_COLOR_TYPE_RGB, 8, false, false},         {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false},
         {PNG_COLOR_TYPE_GRAY, 8, false, false},        {PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false},
         {PNG_COLOR_TYPE_PALETTE, 8, false, false},     {PNG_COLOR_TYPE_PALETTE, 8, true, false},
@@ -172,10 +172,10 @@ TEST(D3dxImagePng, EveryColourTypeBecomesArgb) {
         {PNG_COLOR_TYPE_RGB, 16, false, false},        {PNG_COLOR_TYPE_RGB_ALPHA, 16, false, true},
         {PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false}, {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, true},
     };
-    for (const PngSpec& spec : specs) {
-        SCOPED_TRACE(testing::Message() << "type " << spec.color_type << " depth " << spec.bit_depth
-                                        << " trns " << spec.trns);
-        const Bytes file = MakePng(spec);
+    for (const PngShape& shape : shapes) {
+        SCOPED_TRACE(testing::Message() << "type " << shape.color_type << " depth "
+                                        << shape.bit_depth << " trns " << shape.trns);
+        const Bytes file = MakePng(shape);
         ASSERT_FALSE(file.empty());
         DecodedImage image;
         ASSERT_TRUE(DecodeImage(file.data(), file.size(), false, &image));
@@ -184,7 +184,7 @@ TEST(D3dxImagePng, EveryColourTypeBecomesArgb) {
         ASSERT_EQ(image.height, kH);
         ASSERT_EQ(image.pixels.size(), kW * kH);
         for (std::size_t i = 0; i < kW * kH; ++i) {
-            EXPECT_EQ(image.pixels[i], ExpectedPngPixel(spec, i)) << "pixel " << i;
+            EXPECT_EQ(image.pixels[i], ExpectedPngPixel(shape, i)) << "pixel " << i;
         }
     }
 }
@@ -289,7 +289,7 @@ TEST(D3dxImageJpeg, ColourAndGreyDecodeOpaque) {
 
 // ---- BMP and DIB ----
 
-struct BmpSpec {
+struct BmpShape {
     int bpp;
     bool top_down;
     bool file_header;
@@ -297,7 +297,7 @@ struct BmpSpec {
     bool alpha_mask;            // 32-bit bit fields with an alpha mask
 };
 
-Bytes MakeBmp(const BmpSpec& s) {
+Bytes MakeBmp(const BmpShape& s) {
     const std::uint32_t stride = (kW * s.bpp + 31) / 32 * 4;
     const bool bitfields = s.header_size >= 56 && (s.bpp == 32 || s.bpp == 16);
     const std::uint32_t palette_entries = s.bpp <= 8 ? kW * kH : 0;
@@ -360,7 +360,7 @@ Bytes MakeBmp(const BmpSpec& s) {
     return w.bytes;
 }
 
-std::uint32_t ExpectedBmpPixel(const BmpSpec& s, std::uint32_t c) {
+std::uint32_t ExpectedBmpPixel(const BmpShape& s, std::uint32_t c) {
     if (s.bpp == 16) {
         const auto scale = [](std::uint32_t v, std::uint32_t max) {
             return (v * 255 + max / 2) / max;
@@ -372,13 +372,13 @@ std::uint32_t ExpectedBmpPixel(const BmpSpec& s, std::uint32_t c) {
 }
 
 TEST(D3dxImageBmp, LayoutsAndOrientations) {
-    const BmpSpec specs[] = {
+    const BmpShape shapes[] = {
         {24, false, true, 40, false},  {24, true, true, 40, false},   {32, false, true, 40, false},
         {32, true, true, 108, true},   {32, false, true, 108, false}, {8, false, true, 40, false},
         {16, false, true, 108, false}, {24, false, false, 40, false}, {8, true, false, 40, false},
         {24, false, true, 12, false},  {8, false, true, 12, false},
     };
-    for (const BmpSpec& s : specs) {
+    for (const BmpShape& s : shapes) {
         SCOPED_TRACE(testing::Message() << s.bpp << " bpp, top-down " << s.top_down << ", header "
                                         << s.header_size << ", file header " << s.file_header);
         const Bytes file = MakeBmp(s);
@@ -412,13 +412,13 @@ TEST(D3dxImageBmp, CraftedSizesAreRefused) {
 
 // ---- TGA ----
 
-struct TgaSpec {
+struct TgaShape {
     int depth;  // 24 or 32 true colour, 8 colour-mapped
     bool rle;
     bool top_down;
 };
 
-Bytes MakeTga(const TgaSpec& s) {
+Bytes MakeTga(const TgaShape& s) {
     ByteWriter w;
     const bool mapped = s.depth == 8;
     w.U8(3);  // id length
@@ -460,9 +460,9 @@ Bytes MakeTga(const TgaSpec& s) {
 }
 
 TEST(D3dxImageTga, PlainRunLengthAndMapped) {
-    const TgaSpec specs[] = {{24, false, false}, {32, false, true}, {24, true, true},
-                             {32, true, false},  {8, false, false}, {8, true, true}};
-    for (const TgaSpec& s : specs) {
+    const TgaShape shapes[] = {{24, false, false}, {32, false, true}, {24, true, true},
+                               {32, true, false},  {8, false, false}, {8, true, true}};
+    for (const TgaShape& s : shapes) {
         SCOPED_TRACE(testing::Message() << s.depth << " bits, rle " << s.rle);
         const Bytes file = MakeTga(s);
         DecodedImage image;
