@@ -202,6 +202,29 @@ TEST_F(AlphaFileTest, WritesTheOverlapAndRefusesDamagedFiles) {
     EXPECT_EQ(ReadPixel(t, 3, 2, 4)[3], 200);
 }
 
+TEST_F(AlphaFileTest, DefaultPoolTexturesComeBackAfterAReset) {
+    const Bytes bmp = Bmp24(4, 2, [](int x, int y) { return 0x102030u + x + 16 * y; });
+    std::ofstream(root_ + "/pic.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
+    int fromFile = TextureTable::Create(2, 1, 1, 0, D3DPOOL_MANAGED);
+    Texture* t = TextureTable::Get(fromFile);
+    ASSERT_EQ(t->LoadFile("pic.bmp", D3DPOOL_DEFAULT), 1);
+    EXPECT_EQ(t->Name(), "pic.bmp");
+    EXPECT_EQ(t->Pool(), D3DPOOL_DEFAULT);
+    EXPECT_EQ(t->LoadFile("missing.bmp", D3DPOOL_DEFAULT), 0);
+    EXPECT_EQ(t->Name(), "pic.bmp") << "a failed load keeps the name";
+    ASSERT_EQ(t->LoadFile("pic.bmp", D3DPOOL_DEFAULT), 1);
+    int fromMemory = TextureTable::Create(2, 1, 1, 0, D3DPOOL_MANAGED);
+    Texture* m = TextureTable::Get(fromMemory);
+    ASSERT_EQ(m->LoadMemory(bmp.data(), static_cast<UINT>(bmp.size()), D3DPOOL_DEFAULT), 1);
+    platform::DeclareDeviceLost(0);
+    ASSERT_EQ(Graphics::BeginFrame(0, 0, 0), 0);
+    Graphics::EndFrame();
+    ASSERT_NE(t->D3DTexture(), nullptr) << "loaded again from its file";
+    EXPECT_EQ(ReadPixel(t, 3, 1, 4), (Bytes{0x43, 0x20, 0x10, 0xFF}));
+    EXPECT_EQ(m->D3DTexture(), nullptr) << "no name to load it from";
+}
+
 TEST_F(TextureTest, PictureFromMemoryReachesTheBackBufferBitForBit) {
     auto colour = [](int x, int y) { return static_cast<std::uint32_t>(y << 12 | x * 3); };
     const Bytes bmp = Bmp24(300, 200, colour);
