@@ -2,7 +2,11 @@
 // every character it adds, with the GDI layer's glyph cache cold and warm.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
+
+#include "graphics/graphics.h"
+#include "graphics/texture_table.h"
 
 #include "platform/glyph_cache.h"
 #include "platform/text_encoding.h"
@@ -33,6 +37,10 @@ struct MessageBox {
         canvas.SetSurface(std::make_unique<MemoryTextSurface>(512, 512));
         box = canvas.AddBox(0, 0, 528, 104, 24, kGothicFace);
     }
+    explicit MessageBox(int texture) {
+        canvas.SetTexture(texture);
+        box = canvas.AddBox(0, 0, 528, 104, 24, kGothicFace);
+    }
     void Show(const std::string& text) {
         canvas.SetText(box, text.c_str(), 255, 255, 255, 0, 0, 0);
     }
@@ -57,6 +65,25 @@ void BM_MessageBoxCold(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 88);
 }
 BENCHMARK(BM_MessageBoxCold)->Unit(benchmark::kMicrosecond);
+
+// The same into a canvas texture of the device, as in the game.
+void BM_MessageBoxWarmTexture(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (Graphics::Create(nullptr, 3, 640, 480, D3DFMT_R5G6B5, D3DFMT_D16) != 0) {
+        state.SkipWithError("no device");
+        return;
+    }
+    const int texture = TextureTable::Create(2, 512, 512, 0, D3DPOOL_MANAGED);
+    {
+        MessageBox message(texture);
+        message.Show(MessageText());
+        for (auto _ : state) message.Show(MessageText());
+    }
+    TextureTable::Delete(texture);
+    Graphics::Destroy();
+    state.SetItemsProcessed(state.iterations() * 88);
+}
+BENCHMARK(BM_MessageBoxWarmTexture)->Unit(benchmark::kMicrosecond);
 
 // The whole typewriter run of one message: the box text redrawn once per added character.
 void BM_TypewriterWholeMessage(benchmark::State& state) {
