@@ -14,6 +14,7 @@ void DepthSortedList::Clear() {
     for (int i = 2; i < kEntryCount; ++i) used_[i] = false;
     count_ = 0;
     lowest_free_ = 2;
+    for (std::int32_t& hint : hints_) hint = -1;
 }
 
 void DepthSortedList::Unlink(std::int32_t i) {
@@ -35,8 +36,22 @@ void DepthSortedList::Insert(std::int32_t type, std::int32_t index, float key) {
     std::int32_t slot = lowest_free_;
     while (used_[slot]) ++slot;
     lowest_free_ = slot + 1;
-    std::int32_t at = entries_[kHead].next;
-    while (at != kTail && entries_[at].key > key) at = entries_[at].next;
+    // The new entry goes before the first entry whose key is not larger. Walk from both ends at
+    // once: from the head that entry is found directly, from the tail as the successor of the
+    // last larger key; whichever end is nearer the boundary stops the walk.
+    std::int32_t at = FrontOfEqualRun(key);
+    for (std::int32_t front = entries_[kHead].next, back = entries_[kTail].prev; at < 0;) {
+        if (front == kTail || entries_[front].key <= key) {
+            at = front;
+            break;
+        }
+        if (back == kHead || entries_[back].key > key) {
+            at = entries_[back].next;
+            break;
+        }
+        front = entries_[front].next;
+        back = entries_[back].prev;
+    }
     Entry& e = entries_[slot];
     e.key = key;
     e.type = type;
@@ -47,6 +62,29 @@ void DepthSortedList::Insert(std::int32_t type, std::int32_t index, float key) {
     entries_[at].prev = slot;
     used_[slot] = true;
     ++count_;
+    RememberFront(slot);
+}
+
+std::int32_t DepthSortedList::FrontOfEqualRun(float key) const {
+    for (std::int32_t slot : hints_) {
+        // Only the first entry of a run of equal keys has a larger key before it.
+        if (slot >= 2 && used_[slot] && entries_[slot].key == key &&
+            entries_[entries_[slot].prev].key > key) {
+            return slot;
+        }
+    }
+    return -1;
+}
+
+void DepthSortedList::RememberFront(std::int32_t slot) {
+    for (std::int32_t& hint : hints_) {
+        if (hint >= 2 && used_[hint] && entries_[hint].key == entries_[slot].key) {
+            hint = slot;
+            return;
+        }
+    }
+    hints_[next_hint_] = slot;
+    next_hint_ = (next_hint_ + 1) % kHintCount;
 }
 
 bool DepthSortedList::PopFront(Entry* out) {

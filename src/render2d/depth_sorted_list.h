@@ -35,11 +35,21 @@ class DepthSortedList {
     const Entry& At(int i) const { return entries_[i]; }
 
   private:
+    static constexpr int kHintCount = 4;
+
     void Unlink(std::int32_t i);
+    // The entry a new key equal to it goes in front of, from the few keys queued last; -1 when
+    // none of them matches.
+    std::int32_t FrontOfEqualRun(float key) const;
+    void RememberFront(std::int32_t slot);
 
     Entry entries_[kEntryCount];
     bool used_[kEntryCount];
     int count_ = 0;
     // Every slot below this one is in use: the search for the lowest free slot starts here.
     int lowest_free_ = 2;
+    // Slots of the newest entries of recently queued keys: frames queue runs of equal keys
+    // (full-screen images, colour layers, controls of one priority).
+    std::int32_t hints_[kHintCount] = {-1, -1, -1, -1};
+    int next_hint_ = 0;
 };

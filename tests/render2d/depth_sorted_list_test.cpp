@@ -35,6 +35,52 @@ TEST(DepthSortedList, FarFirstAndNewestFirstAmongEqualKeys) {
     EXPECT_EQ(back, (std::vector<int>{3, 0, 2, 5, 1, 4}));
 }
 
+// Against a model: entries sorted by descending key, newest first among equal keys, through
+// runs of equal keys, interleaved keys and removals at both ends.
+TEST(DepthSortedList, MatchesAModelThroughInsertsAndRemovals) {
+    auto list = std::make_unique<DepthSortedList>();
+    struct Item {
+        float key;
+        int index;
+    };
+    std::vector<Item> model;  // in drawing order
+    const float keys[] = {1.0f, 0.0625f, 0.953125f, 0.5f, 0.75f, 0.8125f, 1.0f / 1048576};
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    DepthSortedList::Entry e;
+    for (int step = 0; step < 5000; ++step) {
+        const std::uint32_t r = next();
+        if (r % 10 == 0 && !model.empty()) {
+            ASSERT_TRUE(list->PopFront(&e));
+            EXPECT_EQ(e.index, model.front().index);
+            model.erase(model.begin());
+        } else if (r % 10 == 1 && !model.empty()) {
+            ASSERT_TRUE(list->PopBack(&e));
+            EXPECT_EQ(e.index, model.back().index);
+            model.pop_back();
+        } else if (static_cast<int>(model.size()) < DepthSortedList::kCapacity) {
+            // Runs: usually the same key as before.
+            static int k = 0;
+            if (r % 3 == 0) k = static_cast<int>(next() % 7);
+            const float key = keys[k];
+            list->Insert(5, step, key);
+            auto at = model.begin();
+            while (at != model.end() && at->key > key) ++at;
+            model.insert(at, Item{key, step});
+        }
+        ASSERT_EQ(list->Count(), static_cast<int>(model.size()));
+    }
+    for (const Item& item : model) {
+        ASSERT_TRUE(list->PopFront(&e));
+        EXPECT_EQ(e.index, item.index);
+        EXPECT_EQ(e.key, item.key);
+    }
+    EXPECT_FALSE(list->PopFront(&e));
+}
+
 TEST(DepthSortedList, AFullListDropsItsNearestForAKeyNotNearer) {
     auto list = std::make_unique<DepthSortedList>();
     for (int i = 0; i < DepthSortedList::kCapacity; ++i) list->Insert(2, i, 0.5f + i * 1e-4f);
