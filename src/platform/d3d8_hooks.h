@@ -31,6 +31,9 @@ const DeviceTestHooks& GetDeviceTestHooks();
 // device is still lost.
 void DeclareDeviceLost(unsigned lostChecks);
 
+// Draw calls made while a vertex shader was set: recorded, never drawn (shaders do not run).
+unsigned ShaderDrawCount();
+
 // Called by every successful Present with the back buffer: 32-bit 0xXXRRGGBB pixels (the top
 // byte is 0xFF), pitch in bytes. Empty function: no capture.
 using FrameCaptureHook =

@@ -212,7 +212,9 @@ TEST_F(DeviceTest, VertexShadersAreValidatedStoredAndNeverRun) {
             EXPECT_EQ(device_->SetVertexShader(h), D3D_OK);
             QuadVertex q[4];
             Quad(q, 0, 0, 4, 4, 0xFFFFFFFF);
+            const unsigned before = platform::ShaderDrawCount();
             EXPECT_EQ(DrawQuad(q), D3D_OK);
+            EXPECT_EQ(platform::ShaderDrawCount(), before + 1) << "the call is recorded";
             EXPECT_EQ(Pixel(1, 1), 0xFF000000u) << "a shader draw draws nothing";
             EXPECT_EQ(device_->DeleteVertexShader(h), D3D_OK);
             EXPECT_EQ(device_->DeleteVertexShader(h), D3DERR_INVALIDCALL);

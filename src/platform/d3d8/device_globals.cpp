@@ -1,5 +1,6 @@
 #include "platform/d3d8/device_globals.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/d3d8/window_presenter.h"
@@ -21,6 +22,8 @@ FrameCaptureHook& Capture() {
     static FrameCaptureHook hook;
     return hook;
 }
+
+std::atomic<unsigned> shader_draws{0};
 
 d3d8::LossDeclaration& Loss() {
     static d3d8::LossDeclaration loss;
@@ -44,6 +47,10 @@ void DeclareDeviceLost(unsigned lostChecks) {
     Loss().lostChecks = lostChecks;
 }
 
+unsigned ShaderDrawCount() {
+    return shader_draws.load();
+}
+
 void SetFrameCaptureHook(FrameCaptureHook hook) {
     std::lock_guard lock(GlobalsMutex());
     Capture() = std::move(hook);
@@ -54,6 +61,10 @@ namespace d3d8 {
 LossDeclaration CurrentLossDeclaration() {
     std::lock_guard lock(GlobalsMutex());
     return Loss();
+}
+
+void RecordShaderDraw() {
+    ++shader_draws;
 }
 
 void DeliverFrame(HWND window, const std::uint32_t* pixels, int width, int height, int pitch) {

@@ -15,6 +15,9 @@ struct LossDeclaration {
 };
 LossDeclaration CurrentLossDeclaration();
 
+// Counts a draw call made with a vertex shader set.
+void RecordShaderDraw();
+
 // Hands a presented frame to the capture hook and the window.
 void DeliverFrame(HWND window, const std::uint32_t* pixels, int width, int height, int pitch);
 

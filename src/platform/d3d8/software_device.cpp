@@ -641,7 +641,11 @@ template <typename IndexFn>
 void SoftwareDevice::DrawTriangles(D3DPRIMITIVETYPE type, UINT primitiveCount,
                                    const std::uint8_t* vertices, UINT stride, UINT vertexLimit,
                                    IndexFn index) {
-    if (!CanDraw() || shader_ >= kFirstShaderHandle) return;
+    if (!CanDraw()) return;
+    if (shader_ >= kFirstShaderHandle) {
+        RecordShaderDraw();
+        return;
+    }
     if (type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLEFAN) {
         return;
     }
