@@ -7,7 +7,6 @@
 
 #include "graphics/graphics.h"
 #include "graphics/texture_table.h"
-
 #include "platform/glyph_cache.h"
 #include "platform/text_encoding.h"
 #include "render2d/glyph_rasterizer.h"

@@ -1,10 +1,10 @@
 // Text drawn with the real fonts: advances, both faces, and a screenshot to look at.
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/png_writer.h"
 #include "render2d/glyph_rasterizer.h"
 #include "render2d/text_canvas.h"
 #include "render2d/text_drawing.h"
@@ -41,36 +41,26 @@ TEST(TextWithFonts, GlyphsSitInsideTheirLine) {
     EXPECT_LE(ink.x1, 10 * 24);
 }
 
-// Writes an RGB PNG of the surface's text, white over a dark background.
-bool WritePng(const MemoryTextSurface& s, const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    if (info && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, s.Width(), s.Height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<png_byte> row(static_cast<std::size_t>(s.Width()) * 3);
-        for (int y = 0; y < s.Height(); ++y) {
-            for (int x = 0; x < s.Width(); ++x) {
-                const std::uint32_t p = s.Pixel(x, y);
-                const unsigned a = p >> 24;
-                const unsigned rgb[3] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF};
-                const unsigned back[3] = {0x20, 0x28, 0x40};
-                for (int c = 0; c < 3; ++c)
-                    row[x * 3 + c] =
-                        static_cast<png_byte>((rgb[c] * a + back[c] * (255 - a)) / 255);
+// Writes the surface's text as a PNG, composed over a dark background.
+bool WriteScreenshot(const MemoryTextSurface& s, const std::string& path) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(s.Width()) * s.Height());
+    const unsigned back[3] = {0x40, 0x28, 0x20};  // b, g, r
+    for (int y = 0; y < s.Height(); ++y) {
+        for (int x = 0; x < s.Width(); ++x) {
+            const std::uint32_t p = s.Pixel(x, y);
+            const unsigned a = p >> 24;
+            std::uint32_t out = 0;
+            for (int c = 0; c < 3; ++c) {
+                const unsigned v = (p >> (8 * c)) & 0xFF;
+                out |= ((v * a + back[c] * (255 - a)) / 255) << (8 * c);
             }
-            png_write_row(png, row.data());
+            pixels[static_cast<std::size_t>(y) * s.Width() + x] = out;
         }
-        png_write_end(png, nullptr);
-        ok = true;
     }
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+    std::string error;
+    const bool ok =
+        platform::WritePng(path, pixels.data(), s.Width(), s.Height(), s.Width() * 4, &error);
+    EXPECT_TRUE(ok) << error;
     return ok;
 }
 
@@ -97,7 +87,7 @@ TEST(TextWithFonts, ScreenshotOfBothFaces) {
     EXPECT_TRUE(RowHasInk(*surface, 20));
     EXPECT_TRUE(RowHasInk(*surface, 100));
     EXPECT_TRUE(RowHasInk(*surface, 190));
-    EXPECT_TRUE(WritePng(*surface, "text_faces.png"));
+    EXPECT_TRUE(WriteScreenshot(*surface, "text_faces.png"));
 }
 
 }  // namespace
