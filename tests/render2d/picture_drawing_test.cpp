@@ -1,5 +1,6 @@
 // Pictures on screen through the queue: full-screen copies in one texture and in tiles, clipping,
 // the missing-cut fallback, draw order among equal keys and the per-frame picture pool.
+#include "graphics/texture_table.h"
 #include "render2d/sprite_drawer.h"
 #include "render_fixture.h"
 
@@ -130,5 +131,74 @@ TEST_F(RenderTest, TintAndAlphaBlendOverTheBackground) {
     EXPECT_EQ(At(105, 105), 0xFF0000u);
     EXPECT_EQ(At(116, 105), 0x808080u);
 }
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderTest, PicturesSurviveALostDeviceAndLostFramesAreDiscarded) {
+    Put("bg.bmp", Bmp24(640, 480, Distinct));
+    ASSERT_EQ(queue_->LoadPicture(6, "bg.bmp"), 1);
+    platform::DeclareDeviceLost(2);
+    int skipped = 0;
+    for (int frame = 0; frame < 10; ++frame) {
+        SpriteDrawer::DrawScreenImage(-1, 255, 0, 0, 255, 0.0f, 0.0f, 0.0f);
+        if (Graphics::BeginFrame(0, 0, 0) >= 0) {
+            Graphics::EndFrame();
+            break;
+        }
+        ++skipped;
+        RenderModules::UpdateAll();  // the next frame starts empty
+    }
+    EXPECT_GT(skipped, 0);
+    RenderModules::UpdateAll();
+    SpriteDrawer::DrawScreenImage(6, 255, 255, 255, 255, 1.0f, 0.0f, 0.0f);
+    DrawFrame();
+    EXPECT_EQ(At(0, 0), Distinct(0, 0));
+    EXPECT_EQ(At(639, 479), Distinct(639, 479));
+    EXPECT_EQ(At(320, 200), Distinct(320, 200));
+}
+
+}  // namespace
+
+namespace {
+
+// Without A8R8G8B8 textures, sheet textures and pictures fall back to A1R5G5B5.
+class NoArgbTextures : public RenderTest, public ::testing::WithParamInterface<DWORD> {
+  protected:
+    DWORD MaxTextureSize() override { return GetParam(); }
+    platform::DeviceTestHooks Hooks() override {
+        platform::DeviceTestHooks hooks = RenderTest::Hooks();
+        hooks.refusedTextureFormat = D3DFMT_A8R8G8B8;
+        return hooks;
+    }
+};
+
+TEST_P(NoArgbTextures, SheetsAndPicturesUseA1R5G5B5) {
+    if (GetParam() >= 512) {
+        Texture* canvas = TextureTable::Get(queue_->SheetTexture(0));
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_EQ(canvas->ClassFormat(), D3DFMT_A1R5G5B5);
+    } else {
+        // A device that cannot make 512 x 512 textures leaves the canvases without one.
+        EXPECT_EQ(queue_->SheetTexture(0), -1);
+        EXPECT_EQ(queue_->CreateSheetTexture(0, 512, 512, D3DPOOL_MANAGED), 0);
+    }
+    Put("bg.bmp", Bmp24(640, 480, Distinct));
+    ASSERT_EQ(queue_->LoadPicture(6, "bg.bmp"), 1);
+    Texture* tile = TextureTable::Get(queue_->GetPicture(6)->Tiles()[0]);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->ClassFormat(), D3DFMT_A1R5G5B5);
+    SpriteDrawer::DrawScreenImage(6, 255, 255, 255, 255, 1.0f, 0.0f, 0.0f);
+    DrawFrame();
+    // Five bits a channel, widened again by the device: the top five bits survive.
+    for (int y = 0; y < 480; y += 7) {
+        for (int x = 0; x < 640; x += 5) {
+            ASSERT_EQ(At(x, y) & 0xF8F8F8u, Distinct(x, y) & 0xF8F8F8u) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TileSizes, NoArgbTextures, ::testing::Values(2048u, 256u));
 
 }  // namespace

@@ -103,9 +103,7 @@ class RenderTest : public ::testing::Test {
         root_ = pattern;
         platform::SetHostExecutableFolder(root_);
         ClearArchives();
-        platform::DeviceTestHooks hooks;
-        hooks.maxTextureSize = MaxTextureSize();
-        platform::SetDeviceTestHooks(hooks);
+        platform::SetDeviceTestHooks(Hooks());
         platform::SetFrameCaptureHook([this](const std::uint32_t* px, int w, int h, int pitch) {
             frame_.assign(static_cast<std::size_t>(w) * h, 0);
             for (int y = 0; y < h; ++y) {
@@ -132,6 +130,11 @@ class RenderTest : public ::testing::Test {
     }
 
     virtual DWORD MaxTextureSize() { return 2048; }
+    virtual platform::DeviceTestHooks Hooks() {
+        platform::DeviceTestHooks hooks;
+        hooks.maxTextureSize = MaxTextureSize();
+        return hooks;
+    }
 
     void Put(const std::string& name, const render_test::Bytes& bytes) {
         std::ofstream(root_ + "/" + name, std::ios::binary)
