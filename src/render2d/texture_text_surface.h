@@ -10,8 +10,6 @@ class TextureTextSurface : public TextSurface {
   public:
     explicit TextureTextSurface(int handle) : handle_(handle) {}
 
-    int Handle() const { return handle_; }
-
     // The texture's requested size; 0 × 0 for a handle that names no texture.
     int Width() const override;
     int Height() const override;
