@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kTypeA8R8G8B8 = 2;
-constexpr int kTypeA1R5G5B5 = 5;
 constexpr int kCanvasSize = 512;
 
 }  // namespace
@@ -133,8 +131,9 @@ int RenderQueue::CreateSheetTexture(std::int32_t sheet, int width, int height, D
     if (!ValidSheet(sheet)) return 0;
     Sheet& s = sheets_[sheet];
     TextureTable::Delete(s.texture);
-    s.texture = TextureTable::Create(kTypeA8R8G8B8, width, height, 0, pool);
-    if (s.texture < 0) s.texture = TextureTable::Create(kTypeA1R5G5B5, width, height, 0, pool);
+    s.texture = TextureTable::Create(kPictureTextureType, width, height, 0, pool);
+    if (s.texture < 0)
+        s.texture = TextureTable::Create(kFallbackTextureType, width, height, 0, pool);
     if (s.texture < 0) {
         s.texture = -1;
         return 0;

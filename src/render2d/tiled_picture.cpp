@@ -16,8 +16,6 @@ namespace {
 int tile_width = 256;
 int tile_height = 256;
 
-constexpr int kTypeA8R8G8B8 = 2;
-constexpr int kTypeA1R5G5B5 = 5;
 // The whole-image surface of a tiled load: refuse images whose tile grid would need more than
 // 2^26 pixels (256 MiB at 32 bits) instead of asking the device for it.
 constexpr std::int64_t kMaxTiledPixels = std::int64_t{1} << 26;
@@ -72,7 +70,8 @@ int TiledPicture::Load(const std::string& name) {
     if (!data) return 0;
     const std::uint32_t size = file.GetSize();
     Release();
-    const int type = IsTextureTypeSupported(kTypeA8R8G8B8) ? kTypeA8R8G8B8 : kTypeA1R5G5B5;
+    const int type =
+        IsTextureTypeSupported(kPictureTextureType) ? kPictureTextureType : kFallbackTextureType;
     D3DXIMAGE_INFO info{};
     if (FAILED(D3DXGetImageInfoFromFileInMemory(data, size, &info))) return 0;
     const int tw = tile_width;

@@ -9,6 +9,11 @@
 
 #include "render2d/draw_command.h"
 
+// The texture format types pictures and sheet textures are made in: A8R8G8B8, or A1R5G5B5 where
+// the adapter lacks it.
+inline constexpr int kPictureTextureType = 2;
+inline constexpr int kFallbackTextureType = 5;
+
 // One process-wide tile size for every tiled picture: 256 x 256 until the render queue sets it
 // to the device's largest texture size.
 void SetTileSize(int width, int height);
