@@ -202,3 +202,54 @@ TEST_P(NoArgbTextures, SheetsAndPicturesUseA1R5G5B5) {
 INSTANTIATE_TEST_SUITE_P(TileSizes, NoArgbTextures, ::testing::Values(2048u, 256u));
 
 }  // namespace
+
+namespace {
+
+struct LoadCase {
+    DWORD max;
+    int w, h;
+    int tiled, across, down, texture_w, texture_h;
+};
+
+class PictureLoad : public RenderTest, public ::testing::WithParamInterface<LoadCase> {
+  protected:
+    DWORD MaxTextureSize() override { return GetParam().max; }
+};
+
+TEST_P(PictureLoad, OneTextureBelowTheTileSizeWholeTilesFromIt) {
+    const LoadCase& c = GetParam();
+    Put("p.bmp", Bmp24(c.w, c.h, Distinct));
+    ASSERT_EQ(queue_->LoadPicture(10, "p.bmp"), 1);
+    const TiledPicture* p = queue_->GetPicture(10);
+    EXPECT_EQ(p->IsTiled(), c.tiled);
+    EXPECT_EQ(p->TilesAcross(), c.across);
+    EXPECT_EQ(p->TilesDown(), c.down);
+    EXPECT_EQ(p->Tiles().size(), static_cast<std::size_t>(c.tiled ? c.across * c.down : 1));
+    int tw = 0, th = 0;
+    p->Size(&tw, &th);
+    EXPECT_EQ(tw, c.texture_w);
+    EXPECT_EQ(th, c.texture_h);
+    SpriteDrawer::DrawScreenImage(10, 255, 255, 255, 255, 1.0f, 0.0f, 0.0f);
+    DrawFrame();
+    EXPECT_EQ(At(c.w - 1, c.h - 1), Distinct(c.w - 1, c.h - 1));
+    if (c.w < 640) {
+        EXPECT_EQ(At(c.w, 0), 0u);
+    }
+
+    // A file that is not a picture leaves the sheet without tiles: it draws nothing.
+    Put("bad.bmp", {'B', 'M', 0, 0});
+    EXPECT_EQ(queue_->LoadPicture(10, "bad.bmp"), 0);
+    EXPECT_TRUE(p->Tiles().empty());
+    SpriteDrawer::DrawScreenImage(10, 255, 255, 255, 255, 1.0f, 0.0f, 0.0f);
+    DrawFrame();
+    EXPECT_EQ(At(0, 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PictureLoad,
+                         ::testing::Values(LoadCase{2048, 300, 100, 0, 1, 1, 300, 100},
+                                           LoadCase{256, 256, 100, 1, 1, 1, 256, 256},
+                                           LoadCase{256, 255, 255, 0, 1, 1, 255, 255},
+                                           LoadCase{512, 640, 480, 1, 2, 1, 1024, 512},
+                                           LoadCase{256, 100, 300, 1, 1, 2, 256, 512}));
+
+}  // namespace
