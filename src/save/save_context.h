@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include <string>
+
 #include "save/chunk_store.h"
 
 class SaveContext {
@@ -17,6 +19,8 @@ class SaveContext {
     // Clears its store; the registered objects are forgotten, not destroyed.
     void Release();
     std::int32_t* GameVariables();
+    // Bytes of the info block of the header variables declared so far.
+    std::uint32_t SizeHeader();
     ChunkStore& Store() { return store_; }
 
   private:
@@ -30,3 +34,15 @@ extern int CurrentSaveContextIndex;
 SaveContext& CurrentSaveContext();
 
 void ClearHeaderVariables();
+void AddHeaderVariable(std::int32_t kind, std::int32_t index);
+// Save files are numbered 0 to 999.
+inline constexpr int kSaveFileCount = 1000;
+// "save_" + the slot number in three digits + ".sav".
+std::string SaveFileName(int n);
+// 0 on success; any other value is a failure.
+int SaveGame(const std::string& name);
+int LoadGameIntoOther(const std::string& name);
+int SaveMemoryGame(int slot);
+int LoadMemoryGameIntoOther(int slot);
+// The loaded state becomes current and is replayed.
+void SwapSaveContext();

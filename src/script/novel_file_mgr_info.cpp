@@ -3,6 +3,7 @@
 
 #include "save/byte_order.h"
 #include "save/data_chunk.h"
+#include "save/save_context.h"
 #include "script/script_tables.h"
 #include "script/vcp_globals.h"
 
@@ -52,4 +53,17 @@ void NovelFileMgrInfo::AllocVariables() {
 
 void NovelFileMgrInfo::BindVariables() {
     SetVmGlobalArea(variables_.get(), count_ * 4);
+}
+
+// Story scripts are not built: nothing can be pushed or opened.
+int ScriptFrame::Open(const std::string&) {
+    return 0;
+}
+
+ScriptFrame* NovelFileMgrInfo::PushFrame() {
+    return nullptr;
+}
+
+NovelFileMgrInfo& CurrentNovelFiles() {
+    return GameStateNovelFiles[CurrentSaveContextIndex];
 }

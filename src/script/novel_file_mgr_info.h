@@ -5,11 +5,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "save/save_chunk.h"
 
+// One story script on the stack.
+class ScriptFrame {
+  public:
+    // 1 when the script was opened.
+    int Open(const std::string& name);
+};
+
 class NovelFileMgrInfo : public SaveChunk {
   public:
+    // A new top frame; null when the stack is full.
+    ScriptFrame* PushFrame();
     std::uint8_t* AllocData(std::uint32_t n) override;
     std::uint8_t* GetData() override;
     std::uint32_t DataSize() const override;
@@ -29,3 +39,5 @@ class NovelFileMgrInfo : public SaveChunk {
 
 // Element i belongs to game state i.
 extern NovelFileMgrInfo GameStateNovelFiles[2];
+// The story stack of the current game state.
+NovelFileMgrInfo& CurrentNovelFiles();
