@@ -94,8 +94,7 @@ void ScriptTask::CallScript(const std::string& name, std::int32_t kind, std::int
     child->LoadScript(name);
 }
 
-void ScriptTask::OpenMessageWindow(const std::string& name, std::int32_t flags,
-                                   std::int32_t mask) {
+void ScriptTask::OpenMessageWindow(const std::string& name, std::int32_t flags, std::int32_t mask) {
     if (!system_) return;
     auto* window = new (std::nothrow) MessageWindow(this);
     if (!window) return;

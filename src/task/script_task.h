@@ -121,7 +121,12 @@ class ScriptTask : public Task, public ScreenLayerToken, public SpriteDrawer {
 
   protected:
     // Work integers of the waits and fades.
-    enum : int { kWorkWaitFrames = 0, kWorkFadeFrames = 1, kWorkFadeTarget = 2, kWorkFadeLayer = 3 };
+    enum : int {
+        kWorkWaitFrames = 0,
+        kWorkFadeFrames = 1,
+        kWorkFadeTarget = 2,
+        kWorkFadeLayer = 3
+    };
 
     void ActOnStopCode(std::int32_t code);
     // One system command (opcode 52 to 125) with its operands.

@@ -85,10 +85,18 @@ void ScriptTask::RunSaveCommand(std::int32_t opcode) {
                                    : slot >= 0 && slot < GlobalMemorySaveSlots.Count();
         if (in_range) {
             switch (opcode) {
-                case 'Z': result = SaveGame(SaveFileName(slot)); break;
-                case '[': result = LoadGameIntoOther(SaveFileName(slot)); break;
-                case '\\': result = SaveMemoryGame(slot); break;
-                default: result = LoadMemoryGameIntoOther(slot); break;
+                case 'Z':
+                    result = SaveGame(SaveFileName(slot));
+                    break;
+                case '[':
+                    result = LoadGameIntoOther(SaveFileName(slot));
+                    break;
+                case '\\':
+                    result = SaveMemoryGame(slot);
+                    break;
+                default:
+                    result = LoadMemoryGameIntoOther(slot);
+                    break;
             }
         }
     }
@@ -99,8 +107,12 @@ void ScriptTask::RunSystemCommand(std::int32_t opcode) {
     SoundPlayer* sound = SoundPlayer::Instance();
     RenderQueue* queue = GetRenderQueue();
     switch (opcode) {
-        case '4': Word(); break;
-        case '5': Pop(); break;
+        case '4':
+            Word();
+            break;
+        case '5':
+            Pop();
+            break;
         case '6': {
             const std::string name = Text(Word());
             if (sound) sound->LoadBgm(name);
@@ -112,7 +124,9 @@ void ScriptTask::RunSystemCommand(std::int32_t opcode) {
         case '8':
             if (sound) sound->StopBgm();
             break;
-        case '9': Word(); break;
+        case '9':
+            Word();
+            break;
         case ':': {
             const std::int32_t i = Word();
             if (sound) sound->RequestSe(i);
@@ -124,9 +138,15 @@ void ScriptTask::RunSystemCommand(std::int32_t opcode) {
             Push(base + RandomInt(n));
             break;
         }
-        case '<': cancel_address_ = Word(); break;
-        case '=': SetReadedFlag(Word(), 1); break;
-        case '>': SetReadedFlag(Word(), 0); break;
+        case '<':
+            cancel_address_ = Word();
+            break;
+        case '=':
+            SetReadedFlag(Word(), 1);
+            break;
+        case '>':
+            SetReadedFlag(Word(), 0);
+            break;
         case '?':
         case '@': {
             const std::int32_t i = Word();
@@ -134,8 +154,12 @@ void ScriptTask::RunSystemCommand(std::int32_t opcode) {
             if (IsReaded(i) == (opcode == '?' ? 1 : 0)) JumpTo(target);
             break;
         }
-        case 'A': SetCGShowFlag(Word(), 1); break;
-        case 'B': SetCGShowFlag(Word(), 0); break;
+        case 'A':
+            SetCGShowFlag(Word(), 1);
+            break;
+        case 'B':
+            SetCGShowFlag(Word(), 0);
+            break;
         case 'C':
         case 'D': {
             const std::int32_t i = Word();
@@ -156,13 +180,17 @@ void ScriptTask::RunSystemCommand(std::int32_t opcode) {
             CallScript(name, 1, Word());
             break;
         }
-        case 'H': ClearHeaderVariables(); break;
+        case 'H':
+            ClearHeaderVariables();
+            break;
         case 'I': {
             const std::int32_t kind = Word();
             AddHeaderVariable(kind, Word());
             break;
         }
-        case 'J': CurrentSaveContext().SizeHeader(); break;
+        case 'J':
+            CurrentSaveContext().SizeHeader();
+            break;
         case 'K': {
             const std::int32_t count = Word();
             const std::int32_t address = Word();
@@ -186,8 +214,12 @@ void ScriptTask::RunSystemCommand(std::int32_t opcode) {
             }
             break;
         }
-        case 'N': work_[kWorkWaitFrames] = Word(); break;
-        case 'O': AddJumpLabel(Text(Word())); break;
+        case 'N':
+            work_[kWorkWaitFrames] = Word();
+            break;
+        case 'O':
+            AddJumpLabel(Text(Word()));
+            break;
         case 'P': {
             const std::int32_t shape = Word();
             const std::int32_t sheet = Word();
@@ -195,16 +227,24 @@ void ScriptTask::RunSystemCommand(std::int32_t opcode) {
             if (ValidSheet(sheet)) SetCursorShapeCut(shape, sheet, cut);
             break;
         }
-        case 'Q': AddTextSpeed(Word()); break;
-        case 'R': ToggleScreenMode(); break;
+        case 'Q':
+            AddTextSpeed(Word());
+            break;
+        case 'R':
+            ToggleScreenMode();
+            break;
         case 'S': {
             std::int32_t w[5];
             for (std::int32_t& word : w) word = Word();
             SendWindowCommand(w[0], w[1], w[2], w[3], w[4]);
             break;
         }
-        case 'T': MarkFontChanged(); break;
-        case 'U': SetVoiceExtension(Text(Word())); break;
+        case 'T':
+            MarkFontChanged();
+            break;
+        case 'U':
+            SetVoiceExtension(Text(Word()));
+            break;
         case 'V': {
             const std::int32_t canvas = Word();
             if (queue && CanvasOf(canvas)) queue->ClearCanvas(canvas);
@@ -213,7 +253,8 @@ void ScriptTask::RunSystemCommand(std::int32_t opcode) {
         case 'W': {
             std::int32_t w[6];
             for (std::int32_t& word : w) word = Word();
-            if (queue && CanvasOf(w[0])) queue->AddTextBox(w[0], w[1], w[2], w[3], w[4], w[5], kTextBoxFace);
+            if (queue && CanvasOf(w[0]))
+                queue->AddTextBox(w[0], w[1], w[2], w[3], w[4], w[5], kTextBoxFace);
             break;
         }
         case 'X': {
@@ -229,23 +270,31 @@ void ScriptTask::RunSystemCommand(std::int32_t opcode) {
             }
             break;
         }
-        case 'Y': Word(); break;
+        case 'Y':
+            Word();
+            break;
         case 'Z':
         case '[':
         case '\\':
-        case ']': RunSaveCommand(opcode); break;
+        case ']':
+            RunSaveCommand(opcode);
+            break;
         case '^': {
             const std::int32_t id = Word();
             SetNamedString(id, Text(Word()));
             break;
         }
-        case '_': ClearPairTable(); break;
+        case '_':
+            ClearPairTable();
+            break;
         case '`': {
             const std::int32_t a = Word();
             AddPairTableEntry(a, Word());
             break;
         }
-        case 'a': AddPairTableRow(); break;
+        case 'a':
+            AddPairTableRow();
+            break;
         case 'b':
             if (sound) sound->FreeAllSe();
             break;
@@ -266,7 +315,9 @@ void ScriptTask::RunSystemCommand(std::int32_t opcode) {
             DeclareVariableAlias(id, name, Word());
             break;
         }
-        case 'f': ClearAliases(); break;
+        case 'f':
+            ClearAliases();
+            break;
         case 'g': {
             const std::int32_t* value = GetAliasedVariable(Word(), 0);
             Push(value ? *value : 0);
@@ -283,8 +334,12 @@ void ScriptTask::RunSystemCommand(std::int32_t opcode) {
             SetFlagCounts(read, Word());
             break;
         }
-        case 'j': overlay_ = 1; break;
-        case 'k': overlay_ = 0; break;
+        case 'j':
+            overlay_ = 1;
+            break;
+        case 'k':
+            overlay_ = 0;
+            break;
         case 'l': {
             const std::int32_t n = Word();
             const std::string name = Text(Word());
@@ -299,7 +354,9 @@ void ScriptTask::RunSystemCommand(std::int32_t opcode) {
             }
             break;
         }
-        case 'n': overlay_alpha_ = AlphaFixed(Word()); break;
+        case 'n':
+            overlay_alpha_ = AlphaFixed(Word());
+            break;
         case 'o': {
             work_[kWorkFadeTarget] = AlphaFixed(Word());
             work_[kWorkFadeFrames] = Word();
@@ -350,7 +407,9 @@ void ScriptTask::RunSystemCommand(std::int32_t opcode) {
             CreateScriptObject(Pop(), x, y, static_cast<std::uint32_t>(address));
             break;
         }
-        case 'v': BroadcastObjectCommand(Word(), 0, 0, 0, 0, 0); break;
+        case 'v':
+            BroadcastObjectCommand(Word(), 0, 0, 0, 0, 0);
+            break;
         case 'w': {
             const std::int32_t group = Word();
             BroadcastObjectCommand(group, 1, 0, 0, 0, 0);
@@ -363,8 +422,12 @@ void ScriptTask::RunSystemCommand(std::int32_t opcode) {
             BroadcastObjectCommand(group, 4, 0, 0, 0, 0);
             break;
         }
-        case 'y': BroadcastObjectCommand(Word(), 3, 0, 0, 0, 0); break;
-        case 'z': BroadcastObjectCommand(Word(), 4, 0, 0, 0, 0); break;
+        case 'y':
+            BroadcastObjectCommand(Word(), 3, 0, 0, 0, 0);
+            break;
+        case 'z':
+            BroadcastObjectCommand(Word(), 4, 0, 0, 0, 0);
+            break;
         case '{': {
             const std::int32_t group = Word();
             const std::int32_t dx = Word();
@@ -383,6 +446,7 @@ void ScriptTask::RunSystemCommand(std::int32_t opcode) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
