@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/host_seam_files.h"
+#include "platform/text_encoding.h"
 #include "save/font_face.h"
 #include "save/system_flags.h"
 #include "script/script_tables.h"
@@ -198,8 +199,14 @@ TEST_F(SystemDataTest, ReleaseEmptiesTheStore) {
 }
 
 TEST(FontFace, GothicMinchoOrNone) {
-    EXPECT_STREQ(GetFontFace(0), "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E");
-    EXPECT_STREQ(GetFontFace(1), "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9");
+    // Checked against the faces' names converted from UTF-8, not against the same escaped bytes.
+    std::string gothic, mincho;
+    ASSERT_TRUE(platform::Utf8ToCp932("ＭＳ ゴシック", &gothic));
+    ASSERT_TRUE(platform::Utf8ToCp932("ＭＳ 明朝", &mincho));
+    ASSERT_NE(GetFontFace(0), nullptr);
+    ASSERT_NE(GetFontFace(1), nullptr);
+    EXPECT_EQ(GetFontFace(0), gothic);
+    EXPECT_EQ(GetFontFace(1), mincho);
     EXPECT_EQ(GetFontFace(2), nullptr);
     EXPECT_EQ(GetFontFace(-1), nullptr);
 }
