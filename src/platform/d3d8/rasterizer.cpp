@@ -60,9 +60,15 @@ int ClipAgainst(const RasterVertex* in, int n, RasterVertex* out, int axis, floa
     return m;
 }
 
-inline int WrapCoord(float s, int size, D3DTEXTUREADDRESS mode) {
-    if (!(s > -1.0e9f && s < 1.0e9f)) s = 0;  // NaN and absurd coordinates
-    auto i = static_cast<std::int64_t>(std::floor(s));
+// Texel index of a sample point s given in texels. The point is first snapped to 1/256 of a
+// texel, as a fixed-point sampler does: a point lying on a texel edge then picks the same texel
+// whichever triangle, plane or span loop computed it.
+inline std::int64_t TexelIndex(double s) {
+    if (!(s > -1.0e9 && s < 1.0e9)) return 0;  // NaN and absurd coordinates
+    return static_cast<std::int64_t>(std::floor(s * 256.0 + 0.5)) >> 8;
+}
+
+inline int WrapTexel(std::int64_t i, int size, D3DTEXTUREADDRESS mode) {
     if (i >= 0 && i < size) return static_cast<int>(i);
     switch (mode) {
         case D3DTADDRESS_CLAMP:
@@ -294,14 +300,23 @@ void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, 
     const double yc = y;
     const int tw = s.tw, th = s.th;
     if (!s.uniform) {
-        const double u0 = s.pu.At(x0, yc), v0 = s.pv.At(x0, yc);
-        if (s.oneToOne) {
-            const int ty = WrapCoord(static_cast<float>(v0 * th), th, state.texture.addressV);
-            const std::uint8_t* row = tex->Row(ty);
-            int tx = WrapCoord(static_cast<float>(u0 * tw), tw, state.texture.addressU);
+        // Sample points in texels; the same expression serves every path so they agree.
+        auto texU = [&](int x) { return TexelIndex(s.pu.At(x, yc) * tw); };
+        auto texV = [&](int x) { return TexelIndex(s.pv.At(x, yc) * th); };
+        const int last = x0 + count - 1;
+        const std::int64_t u0 = s.oneToOne ? texU(x0) : 0, v0 = s.oneToOne ? texV(x0) : 0;
+        // Texels mapped 1:1 along the span: one texel row, consecutive texels. The planes are
+        // linear, so equal texel steps at both ends mean equal steps throughout.
+        if (s.oneToOne && texU(last) == u0 + (count - 1) && texV(last) == v0) {
+            const std::uint8_t* row = tex->Row(WrapTexel(v0, th, state.texture.addressV));
+            int tx = WrapTexel(u0, tw, state.texture.addressU);
             const D3DFORMAT format = tex->Format();
+            // Wrapping continues a row at its start; the other modes turn back or stay at an
+            // edge, so only a run inside the texture reads straight along the row.
+            const bool forward =
+                state.texture.addressU == D3DTADDRESS_WRAP || (u0 >= 0 && u0 + count <= tw);
             if (format == D3DFMT_A8R8G8B8 && s.constColor && s.flatColor == 0xFFFFFFFFu &&
-                count <= tw - tx) {
+                forward && count <= tw - tx) {
                 // Straight from the texture row: no copy.
                 colors = reinterpret_cast<const std::uint32_t*>(row) + tx;
             } else if (state.texture.addressU == D3DTADDRESS_WRAP) {
@@ -313,9 +328,8 @@ void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, 
                     tx = 0;
                 }
             } else {
-                const float ub = static_cast<float>(u0 * tw);
                 for (int i = 0; i < count; ++i) {
-                    int cx = WrapCoord(ub + i, tw, state.texture.addressU);
+                    int cx = WrapTexel(u0 + i, tw, state.texture.addressU);
                     src[i] = ReadTexelArgb(format, row, cx);
                 }
             }
@@ -333,13 +347,11 @@ void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, 
                 }
             }
         } else {
-            const float fu = static_cast<float>(u0), fdu = static_cast<float>(s.pu.dx);
-            const float fv = static_cast<float>(v0), fdv = static_cast<float>(s.pv.dx);
             for (int i = 0; i < count; ++i) {
                 std::uint32_t texel = 0xFFFFFFFFu;
                 if (tex) {
-                    int cx = WrapCoord((fu + fdu * i) * tw, tw, state.texture.addressU);
-                    int cy = WrapCoord((fv + fdv * i) * th, th, state.texture.addressV);
+                    int cx = WrapTexel(texU(x0 + i), tw, state.texture.addressU);
+                    int cy = WrapTexel(texV(x0 + i), th, state.texture.addressV);
                     texel = ReadTexelArgb(tex->Format(), tex->Row(cy), cx);
                 }
                 std::uint32_t diffuse = s.flatColor;

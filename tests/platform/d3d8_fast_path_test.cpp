@@ -1,0 +1,237 @@
+// The rasteriser's fast paths against its general ones on random draws: a screen rectangle drawn
+// as one quad against its two triangles drawn one by one, and the modulate stage (1:1 texel rows,
+// constant colours) against the same product computed by the generic stage with the texture
+// factor.
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "platform/d3d8_test_device.h"
+
+namespace {
+
+using d3d8test::DeviceTest;
+using d3d8test::QuadVertex;
+
+struct Draw {
+    float x, y, w, h, z;
+    float u0, v0, u1, v1;
+    D3DCOLOR color;
+    D3DFORMAT format;
+    UINT tw, th;
+    bool textured, blend, additive, alphaTest, depth;
+    DWORD address;
+};
+
+std::string Describe(const Draw& d) {
+    char text[400];
+    std::snprintf(text, sizeof(text),
+                  "rect %.4f,%.4f %.4fx%.4f z %.3f uv %.5f,%.5f-%.5f,%.5f colour %08X format %d "
+                  "%ux%u tex %d blend %d add %d test %d depth %d address %lu",
+                  d.x, d.y, d.w, d.h, d.z, d.u0, d.v0, d.u1, d.v1, static_cast<unsigned>(d.color),
+                  static_cast<int>(d.format), d.tw, d.th, d.textured, d.blend, d.additive,
+                  d.alphaTest, d.depth, static_cast<unsigned long>(d.address));
+    return text;
+}
+
+class FastPathTest : public DeviceTest {
+  protected:
+    Draw RandomDraw() {
+        auto pick = [&](int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); };
+        auto real = [&](float lo, float hi) {
+            return std::uniform_real_distribution<float>(lo, hi)(rng_);
+        };
+        static const D3DFORMAT kFormats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R8G8B8,
+                                             D3DFMT_R5G6B5,   D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5};
+        static const DWORD kAddress[] = {D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, D3DTADDRESS_CLAMP,
+                                         D3DTADDRESS_MIRROR};
+        static const D3DCOLOR kColors[] = {0xFFFFFFFF, 0x80FFFFFF, 0xC0408020, 0x00FFFFFF};
+        Draw d{};
+        d.format = kFormats[pick(6)];
+        d.tw = 1 + pick(40);
+        d.th = 1 + pick(40);
+        // Whole, half and arbitrary pixel positions.
+        switch (pick(3)) {
+            case 0:
+                d.x = static_cast<float>(pick(80) - 20) - 0.5f;
+                d.y = static_cast<float>(pick(80) - 20) - 0.5f;
+                break;
+            case 1:
+                d.x = static_cast<float>(pick(80) - 20);
+                d.y = static_cast<float>(pick(80) - 20);
+                break;
+            default:
+                d.x = real(-20, 60);
+                d.y = real(-20, 60);
+                break;
+        }
+        d.w = pick(2) ? static_cast<float>(1 + pick(70)) : real(0.3f, 70);
+        d.h = pick(2) ? static_cast<float>(1 + pick(70)) : real(0.3f, 70);
+        d.z = pick(2) ? 0.5f : real(0, 1);
+        if (pick(2)) {
+            // Texels mapped 1:1 from a whole or arbitrary texel offset.
+            const float s = pick(2) ? static_cast<float>(pick(50) - 10) : real(-10, 40);
+            const float t = pick(2) ? static_cast<float>(pick(50) - 10) : real(-10, 40);
+            d.u0 = s / d.tw;
+            d.v0 = t / d.th;
+            d.u1 = (s + d.w) / d.tw;
+            d.v1 = (t + d.h) / d.th;
+        } else {
+            d.u0 = real(-2, 2);
+            d.v0 = real(-2, 2);
+            d.u1 = real(-2, 3);
+            d.v1 = real(-2, 3);
+        }
+        d.color = pick(3) ? kColors[pick(4)] : static_cast<D3DCOLOR>(rng_());
+        d.textured = pick(5) != 0;
+        d.blend = pick(3) != 0;
+        d.additive = pick(3) == 0;
+        d.alphaTest = pick(2) != 0;
+        d.depth = pick(3) == 0;
+        d.address = kAddress[pick(4)];
+        return d;
+    }
+
+    // Sets the states of a draw; the generic stage takes the colour from the texture factor.
+    IDirect3DTexture8* Prepare(const Draw& d, bool genericStage) {
+        IDirect3DTexture8* t = nullptr;
+        if (d.textured) {
+            EXPECT_EQ(device_->CreateTexture(d.tw, d.th, 1, 0, d.format, D3DPOOL_MANAGED, &t),
+                      D3D_OK);
+            D3DLOCKED_RECT lr;
+            EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+            std::mt19937 texels(d.tw * 1000 + d.th);
+            const int bytes = d.format == D3DFMT_R8G8B8                                    ? 3
+                              : d.format == D3DFMT_A8R8G8B8 || d.format == D3DFMT_X8R8G8B8 ? 4
+                                                                                           : 2;
+            for (UINT y = 0; y < d.th; ++y) {
+                auto* row = static_cast<BYTE*>(lr.pBits) + y * lr.Pitch;
+                for (UINT x = 0; x < d.tw * bytes; ++x) row[x] = static_cast<BYTE>(texels());
+            }
+            t->UnlockRect(0);
+        }
+        device_->SetTexture(0, t);
+        device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        const DWORD arg2 = genericStage ? D3DTA_TFACTOR : D3DTA_DIFFUSE;
+        device_->SetTextureStageState(0, D3DTSS_COLORARG2, arg2);
+        device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, arg2);
+        device_->SetRenderState(D3DRS_TEXTUREFACTOR, d.color);
+        device_->SetTextureStageState(0, D3DTSS_ADDRESSU, d.address);
+        device_->SetTextureStageState(0, D3DTSS_ADDRESSV, d.address);
+        device_->SetRenderState(D3DRS_ALPHABLENDENABLE, d.blend);
+        device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device_->SetRenderState(D3DRS_DESTBLEND, d.additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+        device_->SetRenderState(D3DRS_ALPHATESTENABLE, d.alphaTest);
+        device_->SetRenderState(D3DRS_ALPHAREF, 0);
+        device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+        device_->SetRenderState(D3DRS_ZENABLE, d.depth ? D3DZB_TRUE : D3DZB_FALSE);
+        device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+        return t;
+    }
+
+    // A background with varying colour and a depth step, so blending and the depth test show.
+    void Background() {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x203040, 1.0f, 0);
+        const D3DRECT band = {0, 30, 640, 50};
+        device_->Clear(1, &band, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xA06010, 0.4f, 0);
+    }
+
+    void Corners(const Draw& d, QuadVertex* q) {
+        Quad(q, d.x, d.y, d.w, d.h, d.color, d.u0, d.v0, d.u1, d.v1);
+        for (int i = 0; i < 4; ++i) q[i].z = d.z;
+    }
+
+    std::mt19937 rng_{20261219};
+};
+
+TEST_F(FastPathTest, QuadsMatchTheirTwoTrianglesDrawnOneByOne) {
+    int failures = 0;
+    for (int i = 0; i < 150 && failures < 3; ++i) {
+        const Draw d = RandomDraw();
+        QuadVertex q[4];
+        Corners(d, q);
+        IDirect3DTexture8* t = Prepare(d, false);
+        Background();
+        DrawQuad(q);
+        const auto quad = BackBuffer();
+        Background();
+        const QuadVertex first[3] = {q[0], q[1], q[2]};
+        const QuadVertex second[3] = {q[2], q[1], q[3]};
+        device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, first, sizeof(QuadVertex));
+        device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, second, sizeof(QuadVertex));
+        const auto triangles = BackBuffer();
+        device_->SetTexture(0, nullptr);
+        if (t) t->Release();
+        int differ = 0;
+        for (size_t p = 0; p < quad.size(); ++p) differ += quad[p] != triangles[p];
+        if (differ != 0) {
+            ++failures;
+            ADD_FAILURE() << differ << " pixels differ: " << Describe(d);
+        }
+    }
+}
+
+TEST_F(FastPathTest, ModulateStageMatchesTheGenericStage) {
+    // The texture factor stands in for the constant diffuse colour; the product is the same.
+    int failures = 0;
+    for (int i = 0; i < 150 && failures < 3; ++i) {
+        const Draw d = RandomDraw();
+        QuadVertex q[4];
+        Corners(d, q);
+        IDirect3DTexture8* t = Prepare(d, false);
+        Background();
+        DrawQuad(q);
+        const auto fast = BackBuffer();
+        if (t) t->Release();
+        t = Prepare(d, true);
+        Background();
+        DrawQuad(q);
+        const auto generic = BackBuffer();
+        device_->SetTexture(0, nullptr);
+        if (t) t->Release();
+        int differ = 0;
+        for (size_t p = 0; p < fast.size(); ++p) differ += fast[p] != generic[p];
+        if (differ != 0) {
+            ++failures;
+            ADD_FAILURE() << differ << " pixels differ: " << Describe(d);
+        }
+    }
+}
+
+TEST_F(FastPathTest, ClampAndMirrorRowsAtTheTextureEdges) {
+    // Four white-modulated texels mapped 1:1; the run starts outside the texture.
+    IDirect3DTexture8* t =
+        MakeTexture(4, 1, [](UINT x, UINT) { return 0xFF000000u | (x + 1) * 0x111111u; });
+    Modulate();
+    device_->SetTexture(0, t);
+    struct Case {
+        DWORD address;
+        float firstTexel;
+        int width;
+        int want[4];  // texel numbers
+    } cases[] = {
+        {D3DTADDRESS_CLAMP, -2, 4, {0, 0, 0, 1}},
+        {D3DTADDRESS_MIRROR, 5, 2, {2, 1, -1, -1}},
+        {D3DTADDRESS_WRAP, 6, 4, {2, 3, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        device_->SetTextureStageState(0, D3DTSS_ADDRESSU, c.address);
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        QuadVertex q[4];
+        Quad(q, 0, 0, static_cast<float>(c.width), 1, 0xFFFFFFFF, c.firstTexel / 4, 0,
+             (c.firstTexel + c.width) / 4, 1);
+        DrawQuad(q);
+        const auto bb = BackBuffer();
+        for (int x = 0; x < c.width; ++x) {
+            EXPECT_EQ(bb[x], 0xFF000000u | (c.want[x] + 1) * 0x111111u)
+                << "address " << c.address << " pixel " << x;
+        }
+    }
+    device_->SetTexture(0, nullptr);
+    t->Release();
+}
+
+}  // namespace
