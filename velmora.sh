@@ -19,8 +19,10 @@ install_packages() {
     [ ${#missing[@]} -eq 0 ] && return
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
+    # Through env: sudo drops the caller's environment, and a debconf question would stop here.
+    local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get)
+    "${apt[@]}" update
+    "${apt[@]}" install -y "${missing[@]}"
 }
 
 build() {  # build DIR [cmake options...]
