@@ -19,10 +19,15 @@ bool StartsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
+// A Linux path may run to 4096 bytes, far past a Windows one: a truncated path would leave the
+// base empty, and every file of the game would then be looked for at the root.
+constexpr DWORD kModulePathSize = 8192;
+
 void FillBaseDirectory() {
-    char path[512];
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    BaseDirectory = DirectoryOf(std::string(path, length < sizeof path ? length : 0));
+    std::string path(kModulePathSize, '\0');
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), kModulePathSize);
+    path.resize(length < kModulePathSize ? length : 0);
+    BaseDirectory = DirectoryOf(path);
 }
 
 // Fills BaseDirectory among the static initialisers; it is defined below BaseDirectory so that

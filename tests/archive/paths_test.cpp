@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+
+#include "platform/host_seam_files.h"
 
 namespace {
 
@@ -96,6 +99,18 @@ TEST(Paths, BaseDirectoryIsTheExecutablesFolder) {
     EXPECT_EQ(BaseDirectory.substr(0, 3), "Z:\\");
     EXPECT_EQ(BaseDirectory.back(), '\\');
     EXPECT_EQ(BaseDirectory.find('/'), std::string::npos);
+}
+
+// A folder deeper than a Windows path can be is still the base; an empty base would put the
+// configuration file, the log and the archive search at the root of the file system.
+TEST(Paths, BaseDirectoryOfADeepFolder) {
+    std::string folder = "/tmp";
+    for (int i = 0; i < 8; ++i) folder += "/" + std::string(100, static_cast<char>('a' + i));
+    platform::SetHostExecutableFolder(folder);
+    std::string expected = "Z:" + folder + "/";
+    std::replace(expected.begin(), expected.end(), '/', '\\');
+    EXPECT_EQ(BaseDirectory, expected);
+    platform::SetHostExecutableFolder("");
 }
 
 }  // namespace
