@@ -297,6 +297,15 @@ TEST_F(DeviceTest, ClearHonoursRectanglesAndTheViewport) {
     D3DRECT outside = {-100, -100, 5000, 5000};
     EXPECT_EQ(device_->Clear(1, &outside, D3DCLEAR_TARGET, 0x00FF00, 1.0f, 0), D3D_OK);
     EXPECT_EQ(Pixel(639, 479), 0xFF00FF00u);
+    // Rectangles given right to left or bottom to top, or beside the viewport, clear nothing.
+    const D3DRECT empty[] = {
+        {30, 10, 20, 20}, {10, 30, 20, 20}, {700, 10, 800, 20}, {10, 500, 20, 600}};
+    EXPECT_EQ(device_->Clear(4, empty, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x0000FF, 0.5f, 0),
+              D3D_OK);
+    for (std::uint32_t p : BackBuffer()) ASSERT_EQ(p, 0xFF00FF00u);
+    // A viewport whose size wraps around past the target is refused.
+    const D3DVIEWPORT8 wrapping = {10, 0, 0xFFFFFFFFu, 10, 0.0f, 1.0f};
+    EXPECT_EQ(device_->SetViewport(&wrapping), D3DERR_INVALIDCALL);
 }
 
 }  // namespace

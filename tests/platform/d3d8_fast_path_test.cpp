@@ -144,61 +144,58 @@ class FastPathTest : public DeviceTest {
         for (int i = 0; i < 4; ++i) q[i].z = d.z;
     }
 
+    // Draws random cases twice, draw(d, corners, false) then draw(d, corners, true), each
+    // returning the texture it made, and expects the same back buffer from both.
+    template <typename DrawFn>
+    void CompareRandomDraws(DrawFn draw) {
+        int failures = 0;
+        for (int i = 0; i < 150 && failures < 3; ++i) {
+            const Draw d = RandomDraw();
+            QuadVertex q[4];
+            Corners(d, q);
+            std::vector<std::uint32_t> results[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                IDirect3DTexture8* t = draw(d, q, pass == 1);
+                results[pass] = BackBuffer();
+                device_->SetTexture(0, nullptr);
+                if (t) t->Release();
+            }
+            int differ = 0;
+            for (size_t p = 0; p < results[0].size(); ++p) differ += results[0][p] != results[1][p];
+            if (differ != 0) {
+                ++failures;
+                ADD_FAILURE() << differ << " pixels differ: " << Describe(d);
+            }
+        }
+    }
+
     std::mt19937 rng_{20261219};
 };
 
 TEST_F(FastPathTest, QuadsMatchTheirTwoTrianglesDrawnOneByOne) {
-    int failures = 0;
-    for (int i = 0; i < 150 && failures < 3; ++i) {
-        const Draw d = RandomDraw();
-        QuadVertex q[4];
-        Corners(d, q);
+    CompareRandomDraws([this](const Draw& d, const QuadVertex* q, bool second) {
         IDirect3DTexture8* t = Prepare(d, false);
         Background();
-        DrawQuad(q);
-        const auto quad = BackBuffer();
-        Background();
-        const QuadVertex first[3] = {q[0], q[1], q[2]};
-        const QuadVertex second[3] = {q[2], q[1], q[3]};
-        device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, first, sizeof(QuadVertex));
-        device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, second, sizeof(QuadVertex));
-        const auto triangles = BackBuffer();
-        device_->SetTexture(0, nullptr);
-        if (t) t->Release();
-        int differ = 0;
-        for (size_t p = 0; p < quad.size(); ++p) differ += quad[p] != triangles[p];
-        if (differ != 0) {
-            ++failures;
-            ADD_FAILURE() << differ << " pixels differ: " << Describe(d);
+        if (!second) {
+            DrawQuad(q);
+        } else {
+            const QuadVertex first[3] = {q[0], q[1], q[2]};
+            const QuadVertex other[3] = {q[2], q[1], q[3]};
+            device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, first, sizeof(QuadVertex));
+            device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, other, sizeof(QuadVertex));
         }
-    }
+        return t;
+    });
 }
 
 TEST_F(FastPathTest, ModulateStageMatchesTheGenericStage) {
     // The texture factor stands in for the constant diffuse colour; the product is the same.
-    int failures = 0;
-    for (int i = 0; i < 150 && failures < 3; ++i) {
-        const Draw d = RandomDraw();
-        QuadVertex q[4];
-        Corners(d, q);
-        IDirect3DTexture8* t = Prepare(d, false);
+    CompareRandomDraws([this](const Draw& d, const QuadVertex* q, bool second) {
+        IDirect3DTexture8* t = Prepare(d, second);
         Background();
         DrawQuad(q);
-        const auto fast = BackBuffer();
-        if (t) t->Release();
-        t = Prepare(d, true);
-        Background();
-        DrawQuad(q);
-        const auto generic = BackBuffer();
-        device_->SetTexture(0, nullptr);
-        if (t) t->Release();
-        int differ = 0;
-        for (size_t p = 0; p < fast.size(); ++p) differ += fast[p] != generic[p];
-        if (differ != 0) {
-            ++failures;
-            ADD_FAILURE() << differ << " pixels differ: " << Describe(d);
-        }
-    }
+        return t;
+    });
 }
 
 TEST_F(FastPathTest, ClampAndMirrorRowsAtTheTextureEdges) {

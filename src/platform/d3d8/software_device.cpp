@@ -402,6 +402,7 @@ HRESULT SoftwareDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3
     for (DWORD i = 0; i < count; ++i) {
         LONG x0 = std::max(rects[i].x1, vx0), y0 = std::max(rects[i].y1, vy0);
         LONG x1 = std::min(rects[i].x2, vx1), y1 = std::min(rects[i].y2, vy1);
+        if (x0 >= x1 || y0 >= y1) continue;  // empty, reversed or beside the viewport
         for (LONG y = y0; y < y1; ++y) {
             if (flags & D3DCLEAR_TARGET) {
                 auto* row = reinterpret_cast<std::uint32_t*>(target_->Row(y));
@@ -460,8 +461,8 @@ HRESULT SoftwareDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* mat
 }
 
 HRESULT SoftwareDevice::SetViewport(const D3DVIEWPORT8* vp) {
-    if (!vp || vp->X + vp->Width > target_->Width() || vp->Y + vp->Height > target_->Height() ||
-        vp->X > target_->Width() || vp->Y > target_->Height()) {
+    if (!vp || std::uint64_t{vp->X} + vp->Width > target_->Width() ||
+        std::uint64_t{vp->Y} + vp->Height > target_->Height()) {
         return D3DERR_INVALIDCALL;
     }
     viewport_ = *vp;
