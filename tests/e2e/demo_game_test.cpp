@@ -82,18 +82,25 @@ void ExpectNear(Rgb got, Rgb want, const char* where) {
 }
 
 TEST_F(DemoGameTest, TitleFadesInFromBlackAndCrossFadesToDawnUnderTheCursor) {
-    ProgramResult result =
-        Play(kClickAt250, {"--frames", "600", "--shot", "20:" + game_.File("black.png"), "--shot",
-                           "245:" + game_.File("dawn.png")});
+    ProgramResult result = Play(
+        kClickAt250, {"--frames", "600", "--shot", "20:" + game_.File("black.png"), "--shot",
+                      "31:" + game_.File("covered.png"), "--shot", "61:" + game_.File("half.png"),
+                      "--shot", "245:" + game_.File("dawn.png")});
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
-    platform::DecodedImage black, dawn;
-    for (auto [name, image] : {std::pair{"black.png", &black}, std::pair{"dawn.png", &dawn}}) {
+    platform::DecodedImage black, covered, half, dawn;
+    for (auto [name, image] : {std::pair{"black.png", &black}, std::pair{"covered.png", &covered},
+                               std::pair{"half.png", &half}, std::pair{"dawn.png", &dawn}}) {
         const std::string bytes = game_.Read(name);
         ASSERT_TRUE(platform::DecodeImage(bytes.data(), bytes.size(), false, image)) << name;
         ASSERT_EQ(image->width, 640u);
         ASSERT_EQ(image->height, 480u);
     }
     ExpectNear(PixelAt(black, 320, 100), {0, 0, 0}, "before the script starts");
+    // The script's first frame: the title is up, under colour layer 0 at full black.
+    ExpectNear(PixelAt(covered, 500, 110), {0, 0, 0}, "covered moon");
+    // Thirty of the sixty fade steps: the layer's alpha is 127, the moon shows at about half.
+    ExpectNear(PixelAt(half, 500, 110), {250 * 128 / 255, 240 * 128 / 255, 200 * 128 / 255},
+               "moon half way");
     // Dawn sky at the top left, the darkened caption band, the green hills.
     ExpectNear(PixelAt(dawn, 10, 20), {245, 154, 96}, "sky");
     ExpectNear(PixelAt(dawn, 300, 220), {(250 - 55) / 3, (150 + 44) / 3, (90 + 73) / 3}, "band");

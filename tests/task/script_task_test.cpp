@@ -2,6 +2,13 @@
 #include "task/script_task.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "archive/paths.h"
+#include "render2d/mouse_cursor_task.h"
 
 #include "script_task_fixture.h"
 #include "task/base_system_task.h"
@@ -163,16 +170,43 @@ TEST_F(ScriptTaskTest, SystemTaskAppliesALoadedGameAfterStopCodeEight) {
     EXPECT_NE(CurrentMessageWindow(), nullptr);
 }
 
-TEST_F(ScriptTaskTest, RootStartsTheSystemScriptInItsThirtyFirstUpdate) {
+TEST_F(ScriptTaskTest, RootRunsTheSystemScriptsFirstInstructionInItsThirtyFirstUpdate) {
+    char folder[] = "/tmp/velmora_root_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string saved_base = BaseDirectory;
+    BaseDirectory = std::string(folder) + "/";
+    vcpasm::AssembleResult script = vcpasm::AssembleText("MOV G[0], 1\n yield 5\n", "BaseSys");
+    ASSERT_TRUE(script.ok);
+    std::ofstream(BaseDirectory + "BaseSys.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(script.image.data()),
+               static_cast<std::streamsize>(script.image.size()));
+
     auto* root = new BaseSystemTask();
     root->AddFirst();
-    Update(30);
-    EXPECT_EQ(root->ChildCount(), 0);
     Update();
-    ASSERT_EQ(root->ChildCount(), 1);
+    EXPECT_NE(CurrentMouseCursor(), nullptr);
+    Update(29);
+    EXPECT_EQ(root->ChildCount(), 0);
+    EXPECT_EQ(G(0), 0);
+    Update();
+    EXPECT_EQ(G(0), 1);
     auto* system = dynamic_cast<ScriptTask*>(root->NextInList());
     ASSERT_NE(system, nullptr);
     EXPECT_TRUE(system->IsSystemTask());
+
+    BaseDirectory = saved_base;
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ScriptTaskTest, SystemScriptThatCannotBeLoadedEnds) {
+    auto* root = new BaseSystemTask();
+    root->AddFirst();
+    const std::string saved_base = BaseDirectory;
+    BaseDirectory = "/nonexistent/";
+    Update(31);
+    BaseDirectory = saved_base;
+    Update(2);
+    EXPECT_EQ(root->ChildCount(), 0);
 }
 
 }  // namespace
