@@ -2,8 +2,16 @@
 // drops them all so that the next text is rendered from the font outlines again.
 #pragma once
 
+#include <cstddef>
+
 namespace platform {
 
 void ClearGlyphCache();
+
+struct GlyphCacheStats {
+    std::size_t glyphs = 0;
+    std::size_t bytes = 0;  // of glyph bitmaps
+};
+GlyphCacheStats GetGlyphCacheStats();
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/glyph_cache.h"
 #include "platform/text_encoding.h"
 #include "platform/win_gdi.h"
 
@@ -175,6 +176,27 @@ TEST(GdiGlyph, HugeAndExtremeSizesAreBounded) {
     }
     FontScope negative(-48, kGothic);
     EXPECT_EQ(negative.Glyph(Code("あ")).metrics.gmCellIncX, 48);
+}
+
+TEST(GdiGlyph, CacheKeepsGlyphsAfterItOutgrewItsBytes) {
+    platform::ClearGlyphCache();
+    EXPECT_EQ(platform::GetGlyphCacheStats().glyphs, 0u);
+    EXPECT_EQ(platform::GetGlyphCacheStats().bytes, 0u);
+    // Kanji at the largest em are megabytes each: a few dozen overflow the cache's bytes.
+    FontScope font(2048, kGothic);
+    std::size_t sizes = 0;
+    for (UINT code = 0x889F; code < 0x889F + 24; ++code) sizes += font.Glyph(code).bits.size();
+    ASSERT_GT(sizes, std::size_t{64} << 20);
+    const platform::GlyphCacheStats full = platform::GetGlyphCacheStats();
+    EXPECT_LE(full.bytes, std::size_t{32} << 20);
+    // Once dropped for its size, the cache fills again: two small glyphs both stay.
+    FontScope small(24, kGothic);
+    platform::ClearGlyphCache();
+    const std::size_t a = small.Glyph(Code("あ")).bits.size();
+    const std::size_t b = small.Glyph(Code("い")).bits.size();
+    const platform::GlyphCacheStats after = platform::GetGlyphCacheStats();
+    EXPECT_EQ(after.glyphs, 2u);
+    EXPECT_EQ(after.bytes, a + b);
 }
 
 TEST(GdiText, MetricsFollowTheEmSize) {

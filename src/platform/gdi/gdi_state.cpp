@@ -1,8 +1,6 @@
 // Handle bookkeeping and the glyph cache; see gdi_state.h.
 #include "platform/gdi/gdi_state.h"
 
-#include "platform/glyph_cache.h"
-
 namespace platform::gdi {
 namespace {
 
@@ -65,6 +63,7 @@ const Glyph& GdiState::CachedGlyph(const Font& font, UINT code) {
 
 void GdiState::ClearGlyphs() {
     glyphs_.clear();
+    cached_bytes_ = 0;
 }
 
 }  // namespace platform::gdi
@@ -73,4 +72,10 @@ void platform::ClearGlyphCache() {
     gdi::GdiState& state = gdi::GdiState::Get();
     std::lock_guard guard(state.lock);
     state.ClearGlyphs();
+}
+
+platform::GlyphCacheStats platform::GetGlyphCacheStats() {
+    gdi::GdiState& state = gdi::GdiState::Get();
+    std::lock_guard guard(state.lock);
+    return state.CacheStats();
 }

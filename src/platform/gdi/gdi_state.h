@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/font_faces.h"
+#include "platform/glyph_cache.h"
 #include "platform/win_gdi.h"
 
 namespace platform::gdi {
@@ -50,6 +51,7 @@ class GdiState {
     // The glyph of a Shift-JIS code in the font with no extra transform, rendered once.
     const Glyph& CachedGlyph(const Font& font, UINT code);
     void ClearGlyphs();
+    GlyphCacheStats CacheStats() const { return {glyphs_.size(), cached_bytes_}; }
 
   private:
     GdiState() = default;
