@@ -5,6 +5,8 @@
 #include "graphics/texture_table.h"
 #include "render2d/fixed_glyph_source.h"
 #include "render2d/text_canvas.h"
+#include "render2d/text_drawing.h"
+#include "render2d/text_test_support.h"
 
 namespace {
 
@@ -41,6 +43,50 @@ TEST_F(TextTextureTest, CanvasWritesGreyLevelsAsAlphaIntoItsTexture) {
     canvas.Release();
     EXPECT_EQ(canvas.TextureHandle(), -1);
     EXPECT_EQ(TextureTable::Delete(handle), 1);
+}
+
+TEST_F(TextTextureTest, GlyphRowsMatchTheTexturesOwnPixelWritesInEveryFormat) {
+    // Text near the right and bottom edges of a 100 x 60 texture, so that rows clip too.
+    const std::string text = "AB\nCA\x82\xA0";
+    MemoryTextSurface ink(100, 60);
+    DrawTextLines(ink, 80, 20, text, 100, 100, 0xC8, 0x64, 0x32, 24, kGothicFace, 0, 0, 0);
+    int formats = 0;
+    for (int type = 0; type < 6; ++type) {
+        const int canvas_texture = TextureTable::Create(type, 100, 60, 0, D3DPOOL_MANAGED);
+        const int expected = TextureTable::Create(type, 100, 60, 0, D3DPOOL_MANAGED);
+        if (canvas_texture < 0 || expected < 0) continue;  // a format the device refuses
+        ++formats;
+        TextureTable::FillRect(canvas_texture, 0, 0, 100, 60, 0, 0, 0, 0);
+        TextCanvas canvas;
+        canvas.SetTexture(canvas_texture);
+        canvas.SetText(canvas.AddBox(80, 20, 100, 60, 24, kGothicFace), text.c_str(), 0xC8, 0x64,
+                       0x32, 0, 0, 0);
+        Texture* want = TextureTable::Get(expected);
+        want->FillRect(0, 0, 100, 60, 0, 0, 0, 0);
+        int pitch = 0;
+        BYTE* bits = want->Lock(&pitch);
+        ASSERT_NE(bits, nullptr);
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                const int a = Alpha(ink, x, y);
+                if (a) want->PutPixel(x, y, 0xC8, 0x64, 0x32, a, bits, pitch);
+            }
+        }
+        const std::vector<BYTE> want_bytes(bits, bits + 60 * pitch);
+        want->Unlock();
+        Texture* got = TextureTable::Get(canvas_texture);
+        int got_pitch = 0;
+        BYTE* got_bits = got->Lock(&got_pitch);
+        ASSERT_NE(got_bits, nullptr);
+        ASSERT_EQ(got_pitch, pitch);
+        const std::vector<BYTE> got_bytes(got_bits, got_bits + 60 * got_pitch);
+        got->Unlock();
+        EXPECT_EQ(got_bytes, want_bytes) << "type " << type;
+        canvas.Release();
+        TextureTable::Delete(canvas_texture);
+        TextureTable::Delete(expected);
+    }
+    EXPECT_GE(formats, 5);
 }
 
 TEST_F(TextTextureTest, AMissingTextureDrawsNothing) {
