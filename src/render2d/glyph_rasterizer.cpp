@@ -5,9 +5,6 @@
 
 #include "render2d/grey_level_table.h"
 
-const char kGothicFace[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
-const char kMinchoFace[] = "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9";
-
 GlyphRasterizer::GlyphRasterizer() : source_(&gdi_) {}
 
 GlyphRasterizer::~GlyphRasterizer() = default;

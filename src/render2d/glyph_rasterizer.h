@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render2d/gdi_glyph_source.h"
+#include "save/font_face.h"
 
 struct RasterGlyph {
     // Alpha bytes, rows top-down, pitch bytes apart; null when there is nothing to draw (a
@@ -51,7 +52,3 @@ GlyphRasterizer& TextGlyphRasterizer();
 // of 0 or less, or a font that cannot be made, gives false and nothing to close.
 bool OpenTextFont(int size, const char* face, int italic, int underline, int strikeout);
 void CloseTextFont();
-
-// "ＭＳ ゴシック" and "ＭＳ 明朝" in CP932.
-extern const char kGothicFace[];
-extern const char kMinchoFace[];

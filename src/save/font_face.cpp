@@ -1,12 +1,8 @@
 // Font faces of the message text.
 #include "save/font_face.h"
 
-namespace {
-
-constexpr char kGothicFace[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
-constexpr char kMinchoFace[] = "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9";
-
-}  // namespace
+const char kGothicFace[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+const char kMinchoFace[] = "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9";
 
 const char* GetFontFace(int style) {
     switch (style) {

@@ -73,8 +73,9 @@ TEST(GlyphRasterizer, NullFaceIsTheGothicFace) {
     FixedGlyphSource source;
     ASSERT_TRUE(OpenTextFont(24, nullptr, 0, 0, 0));
     CloseTextFont();
-    ASSERT_EQ(source.faces.size(), 1u);
-    EXPECT_EQ(source.faces[0], kGothicFace);
+    ASSERT_TRUE(OpenTextFont(24, GetFontFace(2), 0, 0, 0));  // a FontStyle beyond the two faces
+    CloseTextFont();
+    EXPECT_EQ(source.faces, (std::vector<std::string>{kGothicFace, kGothicFace}));
 }
 
 }  // namespace
