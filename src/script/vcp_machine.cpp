@@ -3,6 +3,7 @@
 #include "script/vcp_machine.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -116,11 +117,13 @@ void VCPMachine::Unload() {
     strings_.Clear();
 }
 
+void VCPMachine::FreeDeleter::operator()(std::int32_t* p) const { std::free(p); }
+
 std::int32_t* VCPMachine::AllocVariables(std::uint32_t count) {
     vars_.reset();
     var_words_ = 0;
     if (count == 0 || count > kVcpMaxVarSize) return nullptr;
-    vars_.reset(new (std::nothrow) std::int32_t[count]());
+    vars_.reset(static_cast<std::int32_t*>(std::calloc(count, sizeof(std::int32_t))));
     if (vars_ != nullptr) var_words_ = count;
     return vars_.get();
 }

@@ -104,6 +104,10 @@ class VCPMachine final {
     VCPStringTable strings_;
     std::unique_ptr<std::int32_t[]> code_;
     std::uint32_t code_words_ = 0;
-    std::unique_ptr<std::int32_t[]> vars_;
+    // calloc'd: a script may declare a huge area, and untouched pages then cost nothing.
+    struct FreeDeleter {
+        void operator()(std::int32_t* p) const;
+    };
+    std::unique_ptr<std::int32_t[], FreeDeleter> vars_;
     std::uint32_t var_words_ = 0;
 };
