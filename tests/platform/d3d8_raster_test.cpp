@@ -316,6 +316,28 @@ TEST_F(DeviceTest, TransformedTrianglesUseTheMatricesAndClipToTheViewVolume) {
     EXPECT_EQ(bb[5 * 640 + 5], 0xFFFF0000u);
 }
 
+TEST_F(DeviceTest, TheViewportMapsClipSpaceOntoPixelCentres) {
+    // Clip x -1 is screen x 0, the centre of the first column, so a quad 1.5 pixels wide from
+    // there covers columns 0 and 1; the same in y from the top row.
+    struct V {
+        float x, y, z;
+        D3DCOLOR c;
+    };
+    device_->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    const float right = -1 + 2 * 1.5f / 640, bottom = 1 - 2 * 1.5f / 480;
+    const V quad[6] = {{-1, 1, 0.5f, 0xFFFFFFFF},      {right, 1, 0.5f, 0xFFFFFFFF},
+                       {-1, bottom, 0.5f, 0xFFFFFFFF}, {-1, bottom, 0.5f, 0xFFFFFFFF},
+                       {right, 1, 0.5f, 0xFFFFFFFF},   {right, bottom, 0.5f, 0xFFFFFFFF}};
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(V)), D3D_OK);
+    const auto bb = BackBuffer();
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(bb[y * 640 + x], x < 2 && y < 2 ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(DeviceTest, CullModesFollowScreenWinding) {
     QuadVertex q[4];
     Quad(q, 0, 0, 4, 4, 0xFFFFFFFF);

@@ -63,13 +63,13 @@ float PlaneDistance(const ClipVertex& v, int plane) {
     }
 }
 
+// The viewport's left edge lands on the centre of its first pixel column: Direct3D 8 puts pixel
+// centres at whole coordinates and adds no half-pixel shift.
 RasterVertex Project(const ClipVertex& c, const D3DVIEWPORT8& vp) {
     RasterVertex r = c.attr;
     float inv = 1.0f / c.p[3];
-    r.x = static_cast<float>(vp.X) + (c.p[0] * inv + 1.0f) * 0.5f * static_cast<float>(vp.Width) -
-          0.5f;
-    r.y = static_cast<float>(vp.Y) + (1.0f - c.p[1] * inv) * 0.5f * static_cast<float>(vp.Height) -
-          0.5f;
+    r.x = static_cast<float>(vp.X) + (c.p[0] * inv + 1.0f) * 0.5f * static_cast<float>(vp.Width);
+    r.y = static_cast<float>(vp.Y) + (1.0f - c.p[1] * inv) * 0.5f * static_cast<float>(vp.Height);
     r.z = vp.MinZ + c.p[2] * inv * (vp.MaxZ - vp.MinZ);
     return r;
 }
