@@ -223,7 +223,9 @@ void ScriptTask::StartWaitClick() {
     mode_ = kModeWaitClick;
 }
 
+// A wait of no frames or fewer ends in its first update.
 void ScriptTask::StartWaitFrames() {
+    if (work_[kWorkWaitFrames] <= 0) work_[kWorkWaitFrames] = 1;
     mode_ = kModeWaitFrames;
 }
 
@@ -259,9 +261,8 @@ void ScriptTask::WaitClickMode() {
     if (GetMouseClicks() & kLeftClick) SetEvent(kEventRun);
 }
 
-// A wait of no frames or fewer ends in its first update.
 void ScriptTask::WaitFramesMode() {
-    if (--work_[kWorkWaitFrames] <= 0) SetEvent(kEventRun);
+    if (--work_[kWorkWaitFrames] == 0) SetEvent(kEventRun);
 }
 
 int ScriptTask::OnRunScriptMessage(const void* data, std::uint16_t size) {

@@ -22,6 +22,9 @@ namespace {
 
 constexpr std::int32_t kFirstCommand = 52;
 constexpr std::int32_t kLastCommand = 125;
+// A script that never yields would freeze the game: after this many instructions the run
+// ends as a stop code 0 would, and the script goes on from there in the next frame.
+constexpr std::int32_t kInstructionsPerRun = 1 << 22;
 // Words of a control record's header: type, rectangle, sheet and priority.
 constexpr std::uint32_t kRecordHeaderWords = 5;
 // The face of every text box a script sets up ("ＭＳ ゴシック" in CP932).
@@ -58,7 +61,7 @@ std::int32_t ScriptTask::RunCommands() {
     context->error = 0;
     context->result = 0;
     context->halt = 0;
-    for (;;) {
+    for (std::int32_t n = 0; n < kInstructionsPerRun; ++n) {
         const std::int32_t opcode = machine_.FetchCode(context);
         if (opcode == 0) break;
         if (machine_.Execute(context, opcode) == 1) continue;

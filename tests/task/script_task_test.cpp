@@ -23,13 +23,24 @@ TEST_F(ScriptTaskTest, StopCodeZeroRunsTheScriptAgainEveryFrame) {
     EXPECT_EQ(task->ModeByte(), ScriptTask::kModeRun);
 }
 
+TEST_F(ScriptTaskTest, ScriptThatNeverYieldsGoesOnInTheNextFrame) {
+    ScriptTask* task = Start("loop:\n ADD G[0], 1\n JMP loop\n");
+    Update();
+    const std::int32_t first = G(0);
+    EXPECT_GT(first, 0);
+    Update();
+    EXPECT_GT(G(0), first);
+    EXPECT_EQ(task->ModeByte(), ScriptTask::kModeRun);
+}
+
 // 'N' n then stop code 10: the wait's n-th update ends it, and the script goes on in the next.
 TEST_F(ScriptTaskTest, FrameWaitEndsInItsNthUpdate) {
     struct Case {
         int frames;
         int wait_updates;  // updates of the wait mode, at least one
     };
-    for (const Case c : {Case{1, 1}, Case{3, 3}, Case{0, 1}, Case{-4, 1}}) {
+    for (const Case c :
+         {Case{1, 1}, Case{3, 3}, Case{0, 1}, Case{-4, 1}, Case{-2147483647 - 1, 1}}) {
         SCOPED_TRACE(c.frames);
         ScriptTask* task =
             Start("'N' " + std::to_string(c.frames) + "\n yield 10\n MOV G[1], 1\n yield 5\n");
