@@ -14,16 +14,6 @@ std::uint8_t* MemoryTextSurface::Lock(int* pitch) {
     return bytes_.data();
 }
 
-void MemoryTextSurface::PutPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                                 std::uint8_t a, std::uint8_t* bits, int pitch) {
-    if (x < 0 || x >= width_ || y < 0 || y >= height_) return;
-    std::uint8_t* p = bits + static_cast<std::ptrdiff_t>(y) * pitch + x * 4;
-    p[0] = b;
-    p[1] = g;
-    p[2] = r;
-    p[3] = a;
-}
-
 void MemoryTextSurface::PutSpan(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                                 const std::uint8_t* alphas, int count, std::uint8_t* bits,
                                 int pitch) {

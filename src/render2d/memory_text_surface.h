@@ -13,8 +13,6 @@ class MemoryTextSurface : public TextSurface {
     int Height() const override { return height_; }
     std::uint8_t* Lock(int* pitch) override;
     void Unlock() override {}
-    void PutPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a,
-                  std::uint8_t* bits, int pitch) override;
     void PutSpan(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                  const std::uint8_t* alphas, int count, std::uint8_t* bits, int pitch) override;
     void FillRect(int x, int y, int width, int height, std::uint8_t r, std::uint8_t g,

@@ -1,6 +1,6 @@
 // The pixels text is drawn into: a canvas texture in the game, a memory buffer in tools and
-// tests. The calls follow a texture's: lock once, put pixels with the bits and pitch the lock
-// gave, unlock; fills lock by themselves.
+// tests. The calls follow a texture's: lock once, put rows of pixels with the bits and pitch
+// the lock gave, unlock; fills lock by themselves.
 #pragma once
 
 #include <cstdint>
@@ -16,15 +16,10 @@ class TextSurface {
     // Bits of the whole surface, or null when it cannot be locked.
     virtual std::uint8_t* Lock(int* pitch) = 0;
     virtual void Unlock() = 0;
-    // Nothing happens outside the requested size.
-    virtual void PutPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                          std::uint8_t a, std::uint8_t* bits, int pitch) = 0;
     // One row of count pixels from (x, y) rightwards with alphas[i], already clipped to the
-    // requested size by the caller. Pixel by pixel unless a surface does better.
+    // requested size by the caller.
     virtual void PutSpan(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                         const std::uint8_t* alphas, int count, std::uint8_t* bits, int pitch) {
-        for (int i = 0; i < count; ++i) PutPixel(x + i, y, r, g, b, alphas[i], bits, pitch);
-    }
+                         const std::uint8_t* alphas, int count, std::uint8_t* bits, int pitch) = 0;
     // Fills the part of the rectangle that lies on the surface; must not be called while the
     // surface is locked.
     virtual void FillRect(int x, int y, int width, int height, std::uint8_t r, std::uint8_t g,

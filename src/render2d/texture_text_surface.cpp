@@ -45,11 +45,6 @@ void TextureTextSurface::Unlock() {
     locked_ = nullptr;
 }
 
-void TextureTextSurface::PutPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                                  std::uint8_t a, std::uint8_t* bits, int pitch) {
-    if (locked_) locked_->PutPixel(x, y, r, g, b, a, bits, pitch);
-}
-
 void TextureTextSurface::PutSpan(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                                  const std::uint8_t* alphas, int count, std::uint8_t* bits,
                                  int pitch) {
@@ -64,7 +59,8 @@ void TextureTextSurface::PutSpan(int x, int y, std::uint8_t r, std::uint8_t g, s
             PutRow<texture_layout::A1R5G5B5>(row + x * 2, r, g, b, alphas, count);
             return;
         default:
-            TextSurface::PutSpan(x, y, r, g, b, alphas, count, bits, pitch);
+            for (int i = 0; i < count; ++i)
+                locked_->PutPixel(x + i, y, r, g, b, alphas[i], bits, pitch);
     }
 }
 

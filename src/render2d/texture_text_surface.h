@@ -15,9 +15,8 @@ class TextureTextSurface : public TextSurface {
     int Height() const override;
     std::uint8_t* Lock(int* pitch) override;
     void Unlock() override;
-    void PutPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a,
-                  std::uint8_t* bits, int pitch) override;
-    // Canvas formats (A8R8G8B8, A1R5G5B5) row by row; other formats pixel by pixel.
+    // Canvas formats (A8R8G8B8, A1R5G5B5) row by row; other formats through the texture's
+    // own pixel writes.
     void PutSpan(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                  const std::uint8_t* alphas, int count, std::uint8_t* bits, int pitch) override;
     void FillRect(int x, int y, int width, int height, std::uint8_t r, std::uint8_t g,
