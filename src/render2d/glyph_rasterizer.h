@@ -33,6 +33,8 @@ class GlyphRasterizer {
 
     bool CreateFont(int size, const char* face, int italic, int underline, int strikeout);
     void DeleteFont();
+    // Of the current font, in pixels.
+    int Ascent() const { return ascent_; }
 
     // The glyph of a Shift-JIS code (one byte, or lead byte × 256 + trail byte).
     void GetGlyph(UINT code, const MAT2& matrix, RasterGlyph* glyph);

@@ -31,6 +31,12 @@ void DrawText(TextSurface& surface, int x, int y, std::string_view text, int wid
     if (bits) {
         GlyphRasterizer& rasterizer = TextGlyphRasterizer();
         RasterGlyph glyph;
+        // Without wrapping the pen only moves right until the next line feed, and no black box
+        // starts further left of its pen than its em, under two ascents: past this the rest of
+        // the line is invisible and is not fetched, so that a long line or a huge size does not
+        // cost a glyph per character.
+        const std::int64_t unreachable_x =
+            std::int64_t{surface.Width()} - x + 2 * std::int64_t{rasterizer.Ascent()};
         std::int64_t pen_x = 0;
         std::int64_t pen_y = 0;
         std::size_t position = 0;
@@ -43,7 +49,7 @@ void DrawText(TextSurface& surface, int x, int y, std::string_view text, int wid
                 pen_x += size / 2;
             } else if (code == kFullWidthSpace) {
                 pen_x += size;
-            } else {
+            } else if (wrap || pen_x < unreachable_x) {
                 rasterizer.GetGlyphUpright(code, &glyph);
                 if (glyph.bitmap) {
                     Blit(surface, bits, pitch, x + pen_x + glyph.origin_x, y + pen_y + glyph.top,

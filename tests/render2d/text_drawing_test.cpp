@@ -103,6 +103,16 @@ TEST_F(TextDrawing, GlyphPixelsClipToTheSurface) {
     EXPECT_EQ(ink.y1, 119);
 }
 
+TEST_F(TextDrawing, GlyphsPastTheRightEdgeAreNotFetched) {
+    // A script's long line, or a huge size, must not cost a glyph for every character that
+    // lands beyond the surface: only those that can still reach it are fetched.
+    Lines(std::string(5000, 'A') + "\nB");
+    EXPECT_LE(source_.codes.size(), 25u);
+    EXPECT_EQ(source_.codes.back(), static_cast<UINT>('B'));
+    EXPECT_EQ(InkRuns(surface_, LineRow(0)).back(), (std::pair<int, int>{191, 199}));
+    EXPECT_EQ(InkRuns(surface_, LineRow(1)), (Runs{{11, 20}}));
+}
+
 TEST_F(TextDrawing, SizeZeroOrLessDrawsNothing) {
     Lines("AAAA", 200, 100, 0);
     Lines("AAAA", 200, 100, -24);
