@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "shell_command.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,14 +36,10 @@ class AdfpackTest : public ::testing::Test {
     int Run(const std::string& arguments, std::string* output = nullptr) const {
         const std::string command =
             "cd '" + root_ + "' && '" VELMORA_BIN_DIR "/adfpack' " + arguments + " 2>/dev/null";
-        std::FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return -1;
         std::string text;
-        char buffer[256];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-        const int status = pclose(pipe);
+        const int status = tool_tests::RunShell(command, &text);
         if (output != nullptr) *output = text;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status;
     }
 
     std::string root_;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "shell_command.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,20 +29,9 @@ class ReplayInputTest : public ::testing::Test {
     }
     // Exit status, with standard output and error together in *output.
     int Run(const std::string& arguments, std::string* output) const {
-        // The instance mutex's handle is left for the process end to close, which the leak
-        // checker of sanitized builds would report, losing the tool's buffered output.
-        const std::string command = "cd '" + root_ +
-                                    "' && ASAN_OPTIONS=detect_leaks=0 '" VELMORA_BIN_DIR
-                                    "/velmora-replay' " +
-                                    arguments + " 2>&1";
-        std::FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return -1;
-        output->clear();
-        char buffer[256];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            output->append(buffer, n);
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return tool_tests::RunShell(
+            "cd '" + root_ + "' && '" VELMORA_BIN_DIR "/velmora-replay' " + arguments + " 2>&1",
+            output);
     }
 
     std::string root_;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/d3dx8.h"
+#include "shell_command.h"
 
 namespace {
 
@@ -25,16 +26,7 @@ class ReplayShotTest : public ::testing::Test {
     void TearDown() override { fs::remove_all(root_); }
 
     int Run(const std::string& command, std::string* output) const {
-        const std::string full =
-            "cd '" + root_ + "' && ASAN_OPTIONS=detect_leaks=0 " + command + " 2>&1";
-        std::FILE* pipe = popen(full.c_str(), "r");
-        if (pipe == nullptr) return -1;
-        output->clear();
-        char buffer[256];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            output->append(buffer, n);
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return tool_tests::RunShell("cd '" + root_ + "' && " + command + " 2>&1", output);
     }
     int Replay(const std::string& arguments, std::string* output) const {
         return Run("'" VELMORA_BIN_DIR "/velmora-replay' --game . " + arguments, output);
