@@ -31,7 +31,8 @@ extern const BYTE InputKeyTable[kInputKeyCount];
 // Keys down this frame, and those of them that were not down the frame before.
 extern uint32_t KeysHeld;
 extern uint32_t KeysPressed;
-// 1 windowed, 0 full screen; follows the requests, not the outcome of the mode change.
+// 1 windowed, 0 full screen. Flipped by each request; once the loop has tried the change it
+// shows the mode in force, so a refused change does not leave the toggle out of step.
 extern int32_t ScreenModeFlag;
 
 void UpdateInputState();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/app_identity.h"
+#include "frame/input_snapshot.h"
 #include "platform/host_seam.h"
 #include "platform/win_window.h"
 
@@ -176,6 +177,23 @@ TEST_F(AppFrameworkTest, MinimisedWindowRunsNoFramesButAppliesAPendingMode) {
     // Frames 1-3 run, 4-10 are waits of the minimised window, 11-15 run again.
     EXPECT_EQ(app.frames, 8);
     EXPECT_EQ(pending_while_minimised, DirectX8API::kNoDisplayMode);
+}
+
+// Without a device every mode change is refused: the toggle must not claim full screen.
+TEST_F(AppFrameworkTest, ARefusedModeChangeLeavesTheToggleAtTheModeInForce) {
+    TestApp app;
+    int32_t flag_after = -1;
+    platform::host::AddFrameHook([&](std::uint64_t frame) {
+        if (frame == 2) {
+            ScreenModeFlag = 1;
+            ToggleScreenMode();
+        }
+        if (frame == 3) flag_after = ScreenModeFlag;
+    });
+    platform::host::SetFrameLimit(3);
+    app.Run();
+    EXPECT_EQ(flag_after, 1);
+    EXPECT_EQ(app.PendingDisplayMode(), DirectX8API::kNoDisplayMode);
 }
 
 TEST_F(AppFrameworkTest, ActivationCallsTheCallbacksInOrder) {
