@@ -1,6 +1,10 @@
 // System commands: operand order, the value stack, tables, flags and the save jumps.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "probe_task.h"
+
 #include "save/system_data.h"
 #include "script/script_tables.h"
 #include "script_task_fixture.h"
@@ -62,6 +66,34 @@ TEST_F(ScriptTaskTest, UnknownOpcodesAreIgnored) {
     Start("cmd 127\n cmd 128\n MOV G[0], 3\n yield 5\n");
     Update();
     EXPECT_EQ(G(0), 3);
+}
+
+// Control commands reach the task's descendants as message 14 {group, command, a, b, c, d};
+// every run disables the controls first and a wait for them enables them.
+TEST_F(ScriptTaskTest, ControlCommandsReachTheDescendantsInOrder) {
+    ScriptTask* task = Start("'w' -1\n 'v' 3\n '{' 2, 5, -6\n 'x' 1\n yield 4\n");
+    Log log;
+    auto* control = new ProbeTask("control", &log, task);
+    control->AttachToOwner();
+    std::vector<std::vector<std::int32_t>> commands;
+    control->UseMessage(Task::kMsgControlCommand);
+    control->on_message = [&](const void* data, uint16_t size) {
+        EXPECT_EQ(size, 24);
+        const auto* words = static_cast<const std::int32_t*>(data);
+        commands.emplace_back(words, words + 6);
+        return 0;
+    };
+    Update(2);
+    using C = std::vector<std::int32_t>;
+    EXPECT_EQ(commands, (std::vector<C>{{-1, 4, 0, 0, 0, 0},
+                                        {-1, 1, 0, 0, 0, 0},
+                                        {-1, 3, 0, 0, 0, 0},
+                                        {3, 0, 0, 0, 0, 0},
+                                        {2, 7, 5, -6, 0, 0},
+                                        {1, 2, 0, 0, 0, 0},
+                                        {1, 4, 0, 0, 0, 0},
+                                        {-1, 3, 0, 0, 0, 0}}));
+    KillAllTasks();  // before the log the probe writes to goes away
 }
 
 }  // namespace
