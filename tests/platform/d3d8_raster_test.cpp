@@ -338,6 +338,32 @@ TEST_F(DeviceTest, TheViewportMapsClipSpaceOntoPixelCentres) {
     }
 }
 
+TEST_F(DeviceTest, FlatShadingKeepsTheFirstColourWhenClipped) {
+    // A red first vertex far beyond the guard band, and one behind the near plane: the pieces
+    // that clipping makes start at new corners, yet all of them are red.
+    device_->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    const QuadVertex screen[3] = {{-30000, 100, 0, 1, 0xFFFF0000, 0, 0},
+                                  {100, 0, 0, 1, 0xFF00FF00, 0, 0},
+                                  {100, 200, 0, 1, 0xFF0000FF, 0, 0}};
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, screen, sizeof(QuadVertex));
+    struct V {
+        float x, y, z;
+        D3DCOLOR c;
+    };
+    device_->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    const V world[3] = {{0.5f, 0.5f, -1, 0xFFFF0000},
+                        {0.9f, 0.5f, 0.5f, 0xFF00FF00},
+                        {0.5f, 0.9f, 0.5f, 0xFF0000FF}};
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, world, sizeof(V));
+    int red = 0;
+    for (std::uint32_t p : BackBuffer()) {
+        ASSERT_TRUE(p == 0xFF000000u || p == 0xFFFF0000u) << std::hex << p;
+        red += p == 0xFFFF0000u;
+    }
+    EXPECT_GT(red, 10000);
+}
+
 TEST_F(DeviceTest, CullModesFollowScreenWinding) {
     QuadVertex q[4];
     Quad(q, 0, 0, 4, 4, 0xFFFFFFFF);

@@ -202,6 +202,12 @@ void Rasterizer::DrawTriangle(const RasterState& state, const RasterVertex& a,
                               const RasterVertex& b, const RasterVertex& c) {
     if (!Finite(a) || !Finite(b) || !Finite(c)) return;
     RasterVertex poly[3] = {a, b, c};
+    // Clipping makes new corners, and the first of a piece may be one: under flat shading
+    // every corner carries the first vertex's colour.
+    if (state.flatShade) {
+        std::copy(a.color, a.color + 4, poly[1].color);
+        std::copy(a.color, a.color + 4, poly[2].color);
+    }
     if (InsideGuard(a) && InsideGuard(b) && InsideGuard(c)) {
         DrawClipped(state, poly);
         return;

@@ -204,6 +204,10 @@ void DrawVertexTriangle(Rasterizer& rasterizer, const RasterState& state, const 
     bufA[0] = Transform(layout, transform.worldViewProj, a);
     bufA[1] = Transform(layout, transform.worldViewProj, b);
     bufA[2] = Transform(layout, transform.worldViewProj, c);
+    if (state.flatShade) {  // as in the rasteriser: clipped corners keep the first colour
+        std::copy(bufA[0].attr.color, bufA[0].attr.color + 4, bufA[1].attr.color);
+        std::copy(bufA[0].attr.color, bufA[0].attr.color + 4, bufA[2].attr.color);
+    }
     int n = 3;
     ClipVertex* in = bufA;
     ClipVertex* out = bufB;
