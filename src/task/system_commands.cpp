@@ -11,6 +11,7 @@
 #include "render2d/mouse_cursor_task.h"
 #include "render2d/render_queue.h"
 #include "render2d/text_canvas.h"
+#include "save/font_face.h"
 #include "save/memory_save_slots.h"
 #include "save/save_context.h"
 #include "save/system_flags.h"
@@ -27,8 +28,8 @@ constexpr std::int32_t kLastCommand = 125;
 constexpr std::int32_t kInstructionsPerRun = 1 << 22;
 // Words of a control record's header: type, rectangle, sheet and priority.
 constexpr std::uint32_t kRecordHeaderWords = 5;
-// The face of every text box a script sets up ("ＭＳ ゴシック" in CP932).
-constexpr char kTextBoxFace[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+// The face of every text box a script sets up.
+constexpr const char* kTextBoxFace = kGothicFace;
 
 // A script alpha of 0 to 255 as 16.16; values beyond the range are held at its ends.
 std::int32_t AlphaFixed(std::int32_t a) {
