@@ -105,6 +105,22 @@ bool Program::Running() {
     return !reaped_;
 }
 
+bool Program::WaitUntilCatching(int signal_number, int timeout_ms) {
+    const std::string status_file = "/proc/" + std::to_string(pid_) + "/status";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (Running()) {
+        std::istringstream status(ReadFile(status_file));
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("SigCgt:", 0) != 0) continue;
+            const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+            if (caught & (1ULL << (signal_number - 1))) return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 void Program::Signal(int signal_number) {
     kill(pid_, signal_number);
 }

@@ -40,6 +40,9 @@ class Program {
     // Waits at most timeout_ms; false when it is still running then.
     bool Wait(int timeout_ms, ProgramResult* result);
     bool Running();
+    // Waits at most timeout_ms until the program has its own handler for the signal (so that
+    // sending it now reaches the program rather than ending it); false when it never does.
+    bool WaitUntilCatching(int signal_number, int timeout_ms);
     void Signal(int signal_number);
 
   private:

@@ -4,9 +4,7 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "program_runner.h"
 
@@ -18,9 +16,10 @@ using e2e::ScratchFolder;
 const char kArchiveError[] = "アーカイブファイルの初期化に失敗しました\n\nError Code [-1]";
 const std::string kStoredConfig("cfg bytes \x00\x01\xFF as they were", 27);
 
-// Waits until the game has settled into its loop (it holds the instance lock by then).
-void LetItRun() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+// Whether the game got as far as its window in time: it holds the instance lock then, and turns
+// termination signals into the close request, which its loop takes up once start-up is done.
+bool LetItRun(e2e::Program& program) {
+    return program.WaitUntilCatching(SIGTERM, 20000) && program.WaitUntilCatching(SIGINT, 1000);
 }
 
 TEST(SpineProgram, WithoutArchivesTheErrorBoxShowsAndTheExitCodeIsOne) {
@@ -97,7 +96,7 @@ TEST(SpineProgram, SecondInstanceEndsAtOnceAndTheFirstGoesOn) {
     e2e::MakeArchive(game, "data.adf");
     e2e::Program first(velmora, {}, {"SDL_VIDEODRIVER=dummy"}, temp.Path());
     ASSERT_TRUE(first.Start());
-    LetItRun();
+    ASSERT_TRUE(LetItRun(first));
     ASSERT_TRUE(first.Running());
 
     ProgramResult second = e2e::Run(velmora, {}, {"SDL_VIDEODRIVER=dummy"}, temp.Path(), 5000);
@@ -118,7 +117,7 @@ TEST(SpineProgram, TerminationSignalsCloseThroughTheOrderlyPath) {
         e2e::MakeArchive(game, "data.adf");
         e2e::Program program(velmora, {}, {"SDL_VIDEODRIVER=dummy"}, temp.Path());
         ASSERT_TRUE(program.Start());
-        LetItRun();
+        ASSERT_TRUE(LetItRun(program));
         ASSERT_FALSE(game.Exists("cfg.cfg"));
         program.Signal(signal_number);
         ProgramResult result;
