@@ -24,9 +24,7 @@ class DemoGameTest : public ::testing::Test {
                                          "--input", game_.File("input.txt"),
                                          "--dump",  game_.File("dump.json")};
         args.insert(args.end(), extra.begin(), extra.end());
-        // The instance mutex stays open until the process ends, which leak checking reports.
-        return e2e::Run(e2e::BuiltProgram("velmora-replay"), args, {"ASAN_OPTIONS=detect_leaks=0"},
-                        temp_.Path(), 60000);
+        return e2e::Run(e2e::BuiltProgram("velmora-replay"), args, {}, temp_.Path(), 60000);
     }
     // The text of the dump between "key": and the end of its value's line.
     std::string Dumped(const std::string& key) const {
