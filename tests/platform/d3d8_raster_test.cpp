@@ -285,6 +285,28 @@ TEST_F(DeviceTest, DepthTestKeepsTheNearerSurface) {
     EXPECT_EQ(bb[10 * 640 + 10], 0xFF00FF00u);
 }
 
+TEST_F(DeviceTest, DepthsCopiedIntoTheDepthBufferAreTested) {
+    // The depth buffer of before a reset, all nearest, copied into the new one: a farther quad
+    // is then hidden everywhere.
+    device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
+    IDirect3DSurface8* before = nullptr;
+    ASSERT_EQ(device_->GetDepthStencilSurface(&before), D3D_OK);
+    D3DPRESENT_PARAMETERS p = d3d8test::WindowedParams();
+    ASSERT_EQ(device_->Reset(&p), D3D_OK);
+    IDirect3DSurface8* now = nullptr;
+    ASSERT_EQ(device_->GetDepthStencilSurface(&now), D3D_OK);
+    EXPECT_EQ(device_->CopyRects(before, nullptr, 0, now, nullptr), D3D_OK);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device_->SetVertexShader(d3d8test::kQuadFvf);
+    QuadVertex q[4];
+    Quad(q, 0, 0, 640, 480, 0xFFFFFFFF);
+    DrawQuad(q);
+    for (std::uint32_t pixel : BackBuffer()) ASSERT_EQ(pixel, 0xFF000000u);
+    now->Release();
+    before->Release();
+}
+
 TEST_F(DeviceTest, TransformedTrianglesUseTheMatricesAndClipToTheViewVolume) {
     struct V {
         float x, y, z;

@@ -337,6 +337,12 @@ HRESULT SoftwareDevice::CopyRects(IDirect3DSurface8* source, const RECT* sourceR
                 std::memcpy(dst->Row(dy + y) + dx * bpp, src->Row(r.top + y) + r.left * bpp,
                             static_cast<size_t>(w) * bpp);
             }
+            // Depths copied in: the bounds kept for those rows no longer hold.
+            if (std::uint16_t* floors = dst->DepthFloors()) {
+                std::fill(floors + dy, floors + dy + h, std::uint16_t{0});
+                std::fill(dst->DepthCeilings() + dy, dst->DepthCeilings() + dy + h,
+                          std::uint16_t{0xFFFF});
+            }
         }
     }
     return D3D_OK;
