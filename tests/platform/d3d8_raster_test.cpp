@@ -389,6 +389,14 @@ TEST_F(DeviceTest, FlatShadingKeepsTheFirstColourWhenClipped) {
 TEST_F(DeviceTest, CullModesFollowScreenWinding) {
     QuadVertex q[4];
     Quad(q, 0, 0, 4, 4, 0xFFFFFFFF);
+    // A rectangle whose second triangle winds the other way loses only that one.
+    const WORD mixed[6] = {0, 1, 2, 1, 2, 3};
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, mixed, D3DFMT_INDEX16, q,
+                                    sizeof(QuadVertex));
+    EXPECT_EQ(Pixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(3, 3), 0xFF000000u);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
     // The quad's triangles are clockwise on the screen: CCW culling keeps them, CW drops them.
     device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     DrawQuad(q);

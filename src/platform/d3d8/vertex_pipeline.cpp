@@ -128,9 +128,12 @@ bool DrawPretransformedQuad(Rasterizer& rasterizer, const RasterState& state,
         corners[0].v != corners[1].v || corners[2].v != corners[3].v) {
         return false;
     }
-    // Both triangles wind the same way when they split the rectangle; culling goes by it.
+    // Culling goes by the winding, which must then be the same for both triangles as given.
     const float area = Area(b, c, a);
-    if (area == 0) return false;
+    const float secondArea =
+        Area(LoadPretransformed(layout, second[0]), LoadPretransformed(layout, second[1]),
+             LoadPretransformed(layout, second[2]));
+    if (area == 0 || (area > 0) != (secondArea > 0)) return false;
     if (state.cull == D3DCULL_CW && area > 0) return true;
     if (state.cull == D3DCULL_CCW && area < 0) return true;
     return rasterizer.DrawRect(state, corners);
