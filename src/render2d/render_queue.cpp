@@ -1,8 +1,6 @@
 // The render queue: sheets, cut tables, canvases, command pools and the depth-sorted lists.
 #include "render2d/render_queue.h"
 
-#include <algorithm>
-
 #include "archive/file_data.h"
 #include "graphics/graphics.h"
 #include "graphics/render_state_lists.h"
@@ -264,7 +262,8 @@ int RenderQueue::AddTextBox(std::int32_t canvas, int x, int y, int w, int h, int
 void RenderQueue::SetText(std::int32_t canvas, int box, const char* text, int r, int g, int b,
                           int italic, int underline, int strikeout) {
     if (TextCanvas* c = Canvas(canvas)) {
-        auto byte = [](int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); };
+        // Colour values are taken as bytes: only the low eight bits count.
+        auto byte = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
         c->SetText(box, text, byte(r), byte(g), byte(b), italic, underline, strikeout);
     }
 }

@@ -77,6 +77,22 @@ TEST_F(CutQuadTest, TextSetThroughTheQueueShows) {
     EXPECT_EQ(At(104, 107), 0u);
 }
 
+TEST_F(CutQuadTest, TextColoursAreTakenAsTheirLowByte) {
+    FixedGlyphSource glyphs;
+    queue_->ClearCanvas(0);
+    const int box = queue_->AddTextBox(0, 0, 0, 64, 32, 24, "face");
+    queue_->SetText(0, box, "A", 0x1FF, -1, 0x134, 0, 0, 0);
+    const TextBox* kept = queue_->Canvas(0)->Box(box);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->r, 0xFF);
+    EXPECT_EQ(kept->g, 0xFF);
+    EXPECT_EQ(kept->b, 0x34);
+    queue_->SetText(0, box, "A", 256, 0x80, -256, 0, 0, 0);
+    EXPECT_EQ(kept->r, 0);
+    EXPECT_EQ(kept->g, 0x80);
+    EXPECT_EQ(kept->b, 0);
+}
+
 TEST_F(CutQuadTest, MissingCutsDrawNothingAndSheetsWithoutTextureDrawWhite) {
     PaintCanvas(1);
     queue_->ClearCuts(1);
