@@ -139,7 +139,9 @@ void ScriptTask::RunSystemCommand(std::int32_t opcode) {
         case ';': {
             const std::int32_t base = Word();
             const std::int32_t n = Word();
-            Push(base + RandomInt(n));
+            // Wraps like the machine's own additions rather than overflowing.
+            Push(static_cast<std::int32_t>(static_cast<std::uint32_t>(base) +
+                                           static_cast<std::uint32_t>(RandomInt(n))));
             break;
         }
         case '<':

@@ -1,9 +1,16 @@
 // System commands: operand order, the value stack, tables, flags and the save jumps.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "probe_task.h"
+
+#include "archive/paths.h"
 
 #include "save/system_data.h"
 #include "script/script_tables.h"
@@ -25,11 +32,15 @@ TEST_F(ScriptTaskTest, AliasCommandsReadAndWriteConfigurationIntegers) {
 }
 
 TEST_F(ScriptTaskTest, RandomPushesBasePlusAValueBelowN) {
-    Start("';' 100, 5\n POP G[0]\n ';' 7, 1\n POP G[1]\n yield 5\n");
+    Start(
+        "';' 100, 5\n POP G[0]\n ';' 7, 1\n POP G[1]\n ';' 0x7FFFFFFF, 32767\n POP G[2]\n"
+        "yield 5\n");
     Update();
     EXPECT_GE(G(0), 100);
     EXPECT_LT(G(0), 105);
     EXPECT_EQ(G(1), 7);
+    // A sum beyond the integers wraps instead of overflowing.
+    EXPECT_TRUE(G(2) < 0 || G(2) == 0x7FFFFFFF);
 }
 
 TEST_F(ScriptTaskTest, SystemConstantsAreDefinedOnceAndClampedToTheCode) {
@@ -94,6 +105,127 @@ TEST_F(ScriptTaskTest, ControlCommandsReachTheDescendantsInOrder) {
                                         {1, 4, 0, 0, 0, 0},
                                         {-1, 3, 0, 0, 0, 0}}));
     KillAllTasks();  // before the log the probe writes to goes away
+}
+
+}  // namespace
+
+namespace {
+
+// Every command reads exactly its operand words and pops exactly its values, so the yield
+// behind it runs. Word operands are 0 and address operands point at address 0, so a command
+// that reads one word too few runs into a 0 (the end of the run) and one that reads too many
+// swallows the yield; a command that jumps lands on the "yield 7" at address 0.
+TEST_F(ScriptTaskTest, EveryCommandReadsExactlyItsOperands) {
+    struct Case {
+        char op;
+        const char* operands;  // behind the opcode
+        int pops;              // values pushed before the command for it to pop
+        int pushes;            // values the command leaves on the stack
+        bool jumps;
+    };
+    const Case cases[] = {
+        {'4', "\"x\"", 0, 0, false},
+        {'5', "", 1, 0, false},
+        {'6', "\"x\"", 0, 0, false},
+        {'7', "", 0, 0, false},
+        {'8', "", 0, 0, false},
+        {'9', "0", 0, 0, false},
+        {':', "0", 0, 0, false},
+        {';', "0, 0", 0, 1, false},
+        {'<', "0", 0, 0, false},
+        {'=', "0", 0, 0, false},
+        {'>', "0", 0, 0, false},
+        {'?', "0, 0", 0, 0, false},
+        {'@', "0, 0", 0, 0, true},
+        {'A', "0", 0, 0, false},
+        {'B', "0", 0, 0, false},
+        {'C', "0, 0", 0, 0, false},
+        {'D', "0, 0", 0, 0, true},
+        {'E', "\"x\", 0, 0", 0, 0, false},
+        {'F', "0, 0", 1, 0, false},
+        {'G', "\"x\", 0", 0, 0, false},
+        {'H', "", 0, 0, false},
+        {'I', "0, 0", 0, 0, false},
+        {'J', "", 0, 0, false},
+        {'K', "0, 0", 0, 0, false},
+        {'L', "\"x\", 0, 0, 0, 0, 0", 0, 0, false},
+        {'M', "0, 0", 0, 0, false},
+        {'N', "0", 0, 0, false},
+        {'O', "\"x\"", 0, 0, false},
+        {'P', "0, 0, 0", 0, 0, false},
+        {'Q', "0", 0, 0, false},
+        {'R', "", 0, 0, false},
+        {'S', "0, 0, 0, 0, 0", 0, 0, false},
+        {'T', "", 0, 0, false},
+        {'U', "\"x\"", 0, 0, false},
+        {'V', "0", 0, 0, false},
+        {'W', "0, 0, 0, 0, 0, 0", 0, 0, false},
+        {'X', "0, 0, \"x\", 0, 0, 0, 0", 0, 0, false},
+        {'Y', "0", 0, 0, false},
+        {'Z', "0, 0", 0, 0, true},
+        {'[', "0, 0", 0, 0, true},
+        {'\\', "0, 0", 0, 0, true},
+        {']', "0, 0", 0, 0, true},
+        {'^', "0, \"x\"", 0, 0, false},
+        {'_', "", 0, 0, false},
+        {'`', "0, 0", 0, 0, false},
+        {'a', "", 0, 0, false},
+        {'b', "", 0, 0, false},
+        {'c', "\"x\"", 0, 0, false},
+        {'d', "0, \"x\"", 0, 0, false},
+        {'e', "\"x\", 0, 0", 0, 0, false},
+        {'f', "", 0, 0, false},
+        {'g', "0", 0, 1, false},
+        {'h', "0", 1, 0, false},
+        {'i', "0, 0", 0, 0, false},
+        {'j', "", 0, 0, false},
+        {'k', "", 0, 0, false},
+        {'l', "0, \"x\"", 0, 0, false},
+        {'m', "0", 0, 0, false},
+        {'n', "0", 0, 0, false},
+        {'o', "0, 0", 0, 0, false},
+        {'p', "0, 0", 0, 0, false},
+        {'q', "0, 0", 0, 0, false},
+        {'r', "0, 0, 0, 0", 0, 0, false},
+        {'s', "0, 0, 0", 0, 0, false},
+        {'t', "0, 0, 0, 0", 0, 0, false},
+        {'u', "", 4, 0, false},
+        {'v', "0", 0, 0, false},
+        {'w', "0", 0, 0, false},
+        {'x', "0", 0, 0, false},
+        {'y', "0", 0, 0, false},
+        {'z', "0", 0, 0, false},
+        {'{', "0, 0, 0", 0, 0, false},
+        {'|', "\"x\", 0", 0, 0, false},
+        {'}', "\"x\", 0", 0, 0, false},
+    };
+    ASSERT_EQ(std::size(cases), std::size_t{'}' - '4' + 1});
+    // The flag commands write the system data file.
+    char folder[] = "/tmp/velmora_commands_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string saved_base = BaseDirectory;
+    BaseDirectory = std::string(folder) + "/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.op));
+        std::string source = "yield 7\n jumped:\n start:\n";
+        for (int i = 0; i < c.pops; ++i) source += "PUSH 0\n";
+        source += "cmd " + std::to_string(static_cast<int>(c.op));
+        if (*c.operands) source += std::string(", ") + c.operands;
+        source += "\n yield 5\n done:\n";
+        ScriptTask* task = Start(source);
+        ASSERT_NE(task, nullptr);
+        task->Machine().SetMainPC(static_cast<std::uint32_t>(symbols_["start"]));
+        const std::int32_t code = task->RunCommands();
+        const VCPContext* context = task->Machine().MainContext();
+        EXPECT_EQ(code, c.jumps ? 7 : 5);
+        EXPECT_EQ(context->pc * 4, symbols_[c.jumps ? "jumped" : "done"]);
+        EXPECT_EQ(context->value_depth, static_cast<std::uint32_t>(c.pushes));
+        EXPECT_EQ(context->error, 0);
+        KillAllTasks();
+        ReleaseSystemConstants();
+    }
+    BaseDirectory = saved_base;
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
