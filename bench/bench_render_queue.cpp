@@ -18,27 +18,16 @@
 #include "render2d/render_queue.h"
 #include "render2d/screen_layer_token.h"
 #include "render2d/sprite_drawer.h"
+#include "support/bmp_writer.h"
 
 namespace {
 
-std::vector<std::uint8_t> Bmp24(int w, int h) {
-    const int row_bytes = (w * 3 + 3) & ~3;
-    const std::uint32_t size = 54 + row_bytes * h;
-    std::vector<std::uint8_t> b(size, 0);
-    auto put32 = [&](int at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, w);
-    put32(22, h);
-    b[26] = 1;
-    b[28] = 24;
-    for (std::uint32_t i = 54; i < size; ++i) b[i] = static_cast<std::uint8_t>(i * 31);
-    return b;
+// Any varied picture will do: the pattern only has to make every texel differ from its
+// neighbours.
+std::vector<std::uint8_t> PatternBmp(int w, int h) {
+    return test_support::Bmp24(w, h, [](int x, int y) {
+        return static_cast<std::uint32_t>((x * 31 + y * 977) * 0x010305u) & 0xFFFFFFu;
+    });
 }
 
 class Scene {
@@ -48,8 +37,8 @@ class Scene {
         root_ = mkdtemp(pattern);
         platform::SetHostExecutableFolder(root_);
         ClearArchives();
-        Put("bg.bmp", Bmp24(640, 480));
-        Put("parts.bmp", Bmp24(64, 64));
+        Put("bg.bmp", PatternBmp(640, 480));
+        Put("parts.bmp", PatternBmp(64, 64));
         Graphics::Create(nullptr, 3, 640, 480, D3DFMT_R5G6B5, D3DFMT_D16);
         RenderQueue* q = GetRenderQueue();
         q->Init(0x8000);

@@ -11,41 +11,13 @@
 #include "graphics/texture_table.h"
 #include "graphics_fixture.h"
 #include "platform/host_seam_files.h"
+#include "support/bmp_writer.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A 24-bit bottom-up BMP of w x h whose pixel (x, y) is colour(x, y).
-template <typename Fn>
-Bytes Bmp24(int w, int h, Fn colour) {
-    const int rowBytes = (w * 3 + 3) & ~3;
-    const std::uint32_t size = 54 + rowBytes * h;
-    Bytes b(size, 0);
-    auto put32 = [&](int at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, w);
-    put32(22, h);
-    b[26] = 1;
-    b[28] = 24;
-    put32(34, rowBytes * h);
-    for (int y = 0; y < h; ++y) {
-        std::uint8_t* row = &b[54 + (h - 1 - y) * rowBytes];
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t c = colour(x, y);
-            row[x * 3] = c & 255;
-            row[x * 3 + 1] = (c >> 8) & 255;
-            row[x * 3 + 2] = (c >> 16) & 255;
-        }
-    }
-    return b;
-}
+using test_support::Bmp24;
 
 // Reads pixel (x, y) of level 0 as bytes.
 Bytes ReadPixel(Texture* t, int x, int y, int bytes) {
