@@ -31,14 +31,16 @@ TEST_F(ScriptTaskTest, AliasCommandsReadAndWriteConfigurationIntegers) {
     ClearAliases();
 }
 
-TEST_F(ScriptTaskTest, RandomPushesBasePlusAValueBelowN) {
+TEST_F(ScriptTaskTest, RandomPushesBasePlusAValueUpToN) {
     Start(
         "';' 100, 5\n POP G[0]\n ';' 7, 1\n POP G[1]\n ';' 0x7FFFFFFF, 32767\n POP G[2]\n"
         "yield 5\n");
     Update();
     EXPECT_GE(G(0), 100);
-    EXPECT_LT(G(0), 105);
-    EXPECT_EQ(G(1), 7);
+    EXPECT_LE(G(0), 105);
+    // RandomInt (1) is 1 once in 32768 draws.
+    EXPECT_GE(G(1), 7);
+    EXPECT_LE(G(1), 8);
     // A sum beyond the integers wraps instead of overflowing.
     EXPECT_TRUE(G(2) < 0 || G(2) == 0x7FFFFFFF);
 }
