@@ -13,7 +13,7 @@ MouseCursorTask* current_cursor = nullptr;
 
 }  // namespace
 
-MouseCursorTask::MouseCursorTask() : Task(nullptr) {
+MouseCursorTask::MouseCursorTask(Task* owner) : Task(owner) {
     SetEventHandler(kStartEvent, &MouseCursorTask::StartEvent);
     SetModeHandler(kIdleMode, &MouseCursorTask::IdleMode);
     event_ = kStartEvent;

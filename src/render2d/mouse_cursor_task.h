@@ -11,7 +11,7 @@ class MouseCursorTask : public Task, public SpriteDrawer {
   public:
     static constexpr int kShapeCount = 3;
 
-    MouseCursorTask();
+    explicit MouseCursorTask(Task* owner = nullptr);
     ~MouseCursorTask() override;
 
     void Draw() override;

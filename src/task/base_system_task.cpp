@@ -27,7 +27,7 @@ BaseSystemTask::~BaseSystemTask() {
 }
 
 void BaseSystemTask::CreateCursor() {
-    if (auto* cursor = new (std::nothrow) MouseCursorTask()) cursor->AddLast();
+    if (auto* cursor = new (std::nothrow) MouseCursorTask(this)) cursor->AddLast();
     work_[0] = kStartDelayFrames;
     mode_ = kModeWait;
 }

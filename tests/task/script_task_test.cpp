@@ -195,7 +195,10 @@ TEST_F(ScriptTaskTest, RootRunsTheSystemScriptsFirstInstructionInItsThirtyFirstU
     auto* root = new BaseSystemTask();
     root->AddFirst();
     Update();
-    EXPECT_NE(CurrentMouseCursor(), nullptr);
+    ASSERT_NE(CurrentMouseCursor(), nullptr);
+    // A top-level task owned by the root, behind everything else in the list.
+    EXPECT_EQ(CurrentMouseCursor()->Owner(), root);
+    EXPECT_EQ(CurrentMouseCursor()->Parent(), nullptr);
     Update(29);
     EXPECT_EQ(root->ChildCount(), 0);
     EXPECT_EQ(G(0), 0);
