@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/render_state_lists.h"
 #include "platform/d3d8.h"
 
 #ifdef VELMORA_HAVE_PIXMAN
@@ -58,26 +59,19 @@ class DeviceScene {
         }
         texture_->UnlockRect(0);
         // The render queue's per-frame states and a screen quad's stage and blend states.
-        const std::pair<D3DRENDERSTATETYPE, DWORD> states[] = {
-            {D3DRS_SPECULARENABLE, FALSE},
-            {D3DRS_COLORVERTEX, TRUE},
-            {D3DRS_NORMALIZENORMALS, TRUE},
-            {D3DRS_DITHERENABLE, TRUE},
-            {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
-            {D3DRS_ALPHATESTENABLE, TRUE},
-            {D3DRS_ALPHAREF, 0},
-            {D3DRS_ALPHAFUNC, D3DCMP_GREATER},
-            {D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
-            {D3DRS_CULLMODE, D3DCULL_NONE},
-            {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
-            {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}};
-        for (const auto& [state, value] : states) device_->SetRenderState(state, value);
-        const std::pair<D3DTEXTURESTAGESTATETYPE, DWORD> stage[] = {
-            {D3DTSS_COLORARG1, D3DTA_TEXTURE}, {D3DTSS_COLORARG2, D3DTA_DIFFUSE},
-            {D3DTSS_ALPHAARG1, D3DTA_TEXTURE}, {D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
-            {D3DTSS_COLOROP, D3DTOP_MODULATE}, {D3DTSS_ALPHAOP, D3DTOP_MODULATE},
-            {D3DTSS_MINFILTER, D3DTEXF_POINT}, {D3DTSS_MAGFILTER, D3DTEXF_POINT}};
-        for (const auto& [type, value] : stage) device_->SetTextureStageState(0, type, value);
+        auto render = [&](const auto& list) {
+            for (const Graphics::StatePair& s : list)
+                device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.state), s.value);
+        };
+        auto stage = [&](const auto& list) {
+            for (const Graphics::StatePair& s : list)
+                device_->SetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(s.state),
+                                              s.value);
+        };
+        render(Graphics::RenderStates2D);
+        render(Graphics::BlendStates[1]);
+        stage(Graphics::StageStates2D);
+        stage(Graphics::QuadStageStates);
         device_->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
         device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x203040, 1.0f, 0);
     }
