@@ -2,14 +2,10 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
-#include <cstdio>  // before jpeglib.h, which needs FILE and size_t
-#include <cstdlib>
-
-#include <jpeglib.h>
-
 #include <vector>
 
 #include "platform/d3dx/image_decoder.h"
+#include "support/jpeg_writer.h"
 
 namespace {
 
@@ -46,31 +42,11 @@ Bytes MakePng() {
 }
 
 Bytes MakeJpeg() {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = kW;
-    cinfo.image_height = kH;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(kW * 3);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (int x = 0; x < kW * 3; ++x) row[x] = Sample(x / 3, cinfo.next_scanline, x % 3);
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&cinfo, &p, 1);
+    Bytes samples(kW * kH * 3);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW * 3; ++x) samples[y * kW * 3 + x] = Sample(x / 3, y, x % 3);
     }
-    jpeg_finish_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return out;
+    return test_support::EncodeJpeg(kW, kH, 3, samples, 90);
 }
 
 void Put16(Bytes* b, std::uint32_t v) {

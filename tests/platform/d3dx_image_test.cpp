@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstdio>  // before jpeglib.h, which needs FILE and size_t
 #include <cstdlib>
 #include <cstring>
-
-#include <jpeglib.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/d3dx/image_decoder.h"
+#include "support/jpeg_writer.h"
 
 namespace {
 
@@ -225,29 +223,7 @@ TEST(D3dxImagePng, HeaderOnlyReadsSizeAndLayout) {
 // ---- JPEG ----
 
 Bytes MakeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = width;
-    cinfo.image_height = height;
-    cinfo.input_components = components;
-    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&samples[cinfo.next_scanline * width * components]);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return out;
+    return test_support::EncodeJpeg(width, height, components, samples, 100);
 }
 
 // 16x16 in four flat 8x8 blocks, so that quality 100 reproduces them within a step or two.
