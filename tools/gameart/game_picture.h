@@ -1,0 +1,41 @@
+// Pictures and cut files of the demo game as gameart writes them, and the table of art sets:
+// each art source file registers the function that draws its pictures into the output folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gameart {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> argb;  // rows from the top
+    Picture(int w, int h) : width(w), height(h), argb(static_cast<std::size_t>(w) * h) {}
+    void Set(int x, int y, std::uint32_t c) {
+        if (x >= 0 && y >= 0 && x < width && y < height) argb[y * width + x] = c;
+    }
+    std::uint32_t At(int x, int y) const { return argb[y * width + x]; }
+};
+
+// Each channel clamped to 0-255.
+std::uint32_t Rgb(int r, int g, int b, int a = 255);
+
+// A 32-bit TGA with the rows stored from the top and 8 alpha bits.
+bool WriteTga(const std::string& path, const Picture& p);
+
+struct CutRecord {
+    int x, y, w, h, origin_x, origin_y;
+};
+
+// A "QUARLEN_TEX_CUT_" file.
+bool WriteCuts(const std::string& path, const std::vector<CutRecord>& cuts);
+
+using ArtSetWriter = bool (*)(const std::string& dir);
+
+// Called from a static initialiser of each art source file; returns true so it can set a flag.
+bool RegisterArtSet(ArtSetWriter writer);
+
+const std::vector<ArtSetWriter>& ArtSets();
+
+}  // namespace gameart
