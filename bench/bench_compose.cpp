@@ -1,7 +1,8 @@
-// Composing one 640x480 frame layer on the software Direct3D 8 device, beside pixman doing the
-// same work: an alpha-blended full-screen textured quad (pixman OVER), a translucent solid
-// colour layer (OVER with a solid source) and an opaque copy (SRC). The device runs with the
-// 2D drawing's states, its D16 depth test included.
+// Composing one 640x480 frame layer on the software Direct3D 8 device beside pixman doing the
+// same work in the same run: an alpha-blended full-screen textured quad (pixman OVER), the same
+// depth-tested per pixel, a translucent solid colour layer (OVER with a solid source), an
+// opaque copy (SRC) and a screen clear (pixman_fill). The device runs with the 2D drawing's
+// states, its D16 depth test included.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,9 +11,9 @@
 #include "graphics/render_state_lists.h"
 #include "platform/d3d8.h"
 
-#ifdef VELMORA_HAVE_PIXMAN
 #include <pixman.h>
-#endif
+
+#include "reference_ratio.h"
 
 namespace {
 
@@ -73,13 +74,17 @@ class DeviceScene {
         stage(Graphics::StageStates2D);
         stage(Graphics::QuadStageStates);
         device_->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x203040, 1.0f, 0);
+        Clear();
     }
     ~DeviceScene() {
         device_->SetTexture(0, nullptr);
         texture_->Release();
         device_->Release();
         d3d_->Release();
+    }
+
+    void Clear() {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x203040, 1.0f, 0);
     }
 
     // farRight below 1 slants the quad's depth from 1 at the left edge to farRight at the
@@ -103,39 +108,6 @@ class DeviceScene {
     IDirect3DTexture8* texture_ = nullptr;
 };
 
-void SetPixels(benchmark::State& state) {
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-}
-
-void BM_DeviceBlendedQuad(benchmark::State& state) {
-    DeviceScene scene;
-    for (auto _ : state) scene.Draw(true, true, 0xFFFFFFFF);
-    SetPixels(state);
-}
-BENCHMARK(BM_DeviceBlendedQuad);
-
-void BM_DeviceBlendedQuadDepthPerPixel(benchmark::State& state) {
-    DeviceScene scene;
-    for (auto _ : state) scene.Draw(true, true, 0xFFFFFFFF, 0.5f);
-    SetPixels(state);
-}
-BENCHMARK(BM_DeviceBlendedQuadDepthPerPixel);
-
-void BM_DeviceSolidLayer(benchmark::State& state) {
-    DeviceScene scene;
-    for (auto _ : state) scene.Draw(false, true, 0x80402010);
-    SetPixels(state);
-}
-BENCHMARK(BM_DeviceSolidLayer);
-
-void BM_DeviceOpaqueCopy(benchmark::State& state) {
-    DeviceScene scene;
-    for (auto _ : state) scene.Draw(true, false, 0xFFFFFFFF);
-    SetPixels(state);
-}
-BENCHMARK(BM_DeviceOpaqueCopy);
-
-#ifdef VELMORA_HAVE_PIXMAN
 struct PixmanScene {
     PixmanScene() : picture(kWidth * kHeight), screen(kWidth * kHeight, 0xFF203040u) {
         for (int y = 0; y < kHeight; ++y) {
@@ -161,27 +133,68 @@ struct PixmanScene {
     pixman_image_t* solid;
 };
 
-void BM_PixmanBlendedQuad(benchmark::State& state) {
-    PixmanScene scene;
-    for (auto _ : state) scene.Composite(PIXMAN_OP_OVER, scene.src);
-    SetPixels(state);
+void SetPixels(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
-BENCHMARK(BM_PixmanBlendedQuad);
 
-void BM_PixmanSolidLayer(benchmark::State& state) {
-    PixmanScene scene;
-    for (auto _ : state) scene.Composite(PIXMAN_OP_OVER, scene.solid);
+// The picture blended over the whole screen; the reference is pixman OVER.
+void BM_BlendedQuadVsPixmanOver(benchmark::State& state) {
+    DeviceScene scene;
+    PixmanScene pixman;
+    bench::CompareWithReference(
+        state, [&] { scene.Draw(true, true, 0xFFFFFFFF); },
+        [&] { pixman.Composite(PIXMAN_OP_OVER, pixman.src); });
     SetPixels(state);
 }
-BENCHMARK(BM_PixmanSolidLayer);
+BENCHMARK(BM_BlendedQuadVsPixmanOver)->UseManualTime();
 
-void BM_PixmanOpaqueCopy(benchmark::State& state) {
-    PixmanScene scene;
-    for (auto _ : state) scene.Composite(PIXMAN_OP_SRC, scene.src);
+// The same with every pixel depth-tested and written.
+void BM_DepthTestedQuadVsPixmanOver(benchmark::State& state) {
+    DeviceScene scene;
+    PixmanScene pixman;
+    bench::CompareWithReference(
+        state, [&] { scene.Draw(true, true, 0xFFFFFFFF, 0.5f); },
+        [&] { pixman.Composite(PIXMAN_OP_OVER, pixman.src); });
     SetPixels(state);
 }
-BENCHMARK(BM_PixmanOpaqueCopy);
-#endif
+BENCHMARK(BM_DepthTestedQuadVsPixmanOver)->UseManualTime();
+
+// A translucent colour layer; the reference is pixman OVER with a solid source.
+void BM_SolidLayerVsPixmanOver(benchmark::State& state) {
+    DeviceScene scene;
+    PixmanScene pixman;
+    bench::CompareWithReference(
+        state, [&] { scene.Draw(false, true, 0x80402010); },
+        [&] { pixman.Composite(PIXMAN_OP_OVER, pixman.solid); });
+    SetPixels(state);
+}
+BENCHMARK(BM_SolidLayerVsPixmanOver)->UseManualTime();
+
+// The picture copied without blending; the reference is pixman SRC.
+void BM_OpaqueCopyVsPixmanSrc(benchmark::State& state) {
+    DeviceScene scene;
+    PixmanScene pixman;
+    bench::CompareWithReference(
+        state, [&] { scene.Draw(true, false, 0xFFFFFFFF); },
+        [&] { pixman.Composite(PIXMAN_OP_SRC, pixman.src); });
+    SetPixels(state);
+}
+BENCHMARK(BM_OpaqueCopyVsPixmanSrc)->UseManualTime();
+
+// A screen clear, target and depth; the reference fills the same pixels with pixman_fill.
+void BM_ClearVsPixmanFill(benchmark::State& state) {
+    DeviceScene scene;
+    PixmanScene pixman;
+    std::vector<std::uint32_t> depth(kWidth * kHeight / 2);
+    bench::CompareWithReference(
+        state, [&] { scene.Clear(); },
+        [&] {
+            pixman_fill(pixman.screen.data(), kWidth, 32, 0, 0, kWidth, kHeight, 0xFF203040u);
+            pixman_fill(depth.data(), kWidth / 2, 16, 0, 0, kWidth, kHeight, 0xFFFF);
+        });
+    SetPixels(state);
+}
+BENCHMARK(BM_ClearVsPixmanFill)->UseManualTime();
 
 }  // namespace
 
