@@ -170,6 +170,20 @@ bool IsModulate(const StageState& st) {
            IsTexDiffuse(st.colorArg1, st.colorArg2) && IsTexDiffuse(st.alphaArg1, st.alphaArg2);
 }
 
+// True when the draw cannot change a pixel: texture times diffuse where every corner's diffuse
+// alpha is 0 gives alpha 0 everywhere (planes through values of at most 0 stay there), and the
+// alpha test refuses it, so neither target nor depth is written.
+bool WritesNothing(const RasterState& state, const RasterVertex* const* corners, int count) {
+    const OutputState& out = state.output;
+    const bool refusesZero = out.alphaTest == AlphaTestKind::kGreater ||
+                             (out.alphaTest == AlphaTestKind::kTable && !out.alphaPasses[0]);
+    if (!refusesZero || !IsModulate(state.stage)) return false;
+    for (int i = 0; i < count; ++i) {
+        if (corners[i]->color[0] > 0) return false;
+    }
+    return true;
+}
+
 // An attribute's plane over the screen: value = base + dx * x + dy * y.
 struct PlaneCoefficients {
     double base, dx, dy;
@@ -201,6 +215,8 @@ Rasterizer::Rasterizer()
 void Rasterizer::DrawTriangle(const RasterState& state, const RasterVertex& a,
                               const RasterVertex& b, const RasterVertex& c) {
     if (!Finite(a) || !Finite(b) || !Finite(c)) return;
+    const RasterVertex* corners[3] = {&a, &b, &c};
+    if (WritesNothing(state, corners, 3)) return;
     RasterVertex poly[3] = {a, b, c};
     // Clipping makes new corners, and the first of a piece may be one: under flat shading
     // every corner carries the first vertex's colour.
@@ -229,6 +245,8 @@ bool Rasterizer::DrawRect(const RasterState& state, const RasterVertex* q) {
     for (int i = 0; i < 4; ++i) {
         if (!Finite(q[i]) || !InsideGuard(q[i])) return false;
     }
+    const RasterVertex* corners[4] = {&q[0], &q[1], &q[2], &q[3]};
+    if (WritesNothing(state, corners, 4)) return true;
     if (!src_ || !state.target) return true;
     const std::int64_t x0 = std::llround(q[0].x * kSubScale), x1 = std::llround(q[1].x * kSubScale);
     const std::int64_t y0 = std::llround(q[0].y * kSubScale), y1 = std::llround(q[2].y * kSubScale);

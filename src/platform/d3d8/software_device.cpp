@@ -25,6 +25,22 @@ D3DMATRIX Identity() {
     return m;
 }
 
+// Fills [x0, x1) x [y0, y1) of a surface of T-sized pixels; rows that cover the whole pitch
+// are one run.
+template <class T>
+void FillRows(SoftwareSurface* surface, LONG x0, LONG y0, LONG x1, LONG y1, T value) {
+    const auto pitchPixels = static_cast<LONG>(surface->Pitch() / sizeof(T));
+    if (x0 == 0 && x1 == pitchPixels) {
+        FillSpan(reinterpret_cast<T*>(surface->Row(y0)),
+                 static_cast<std::size_t>(x1) * static_cast<std::size_t>(y1 - y0), value);
+        return;
+    }
+    for (LONG y = y0; y < y1; ++y) {
+        FillSpan(reinterpret_cast<T*>(surface->Row(y)) + x0, static_cast<std::size_t>(x1 - x0),
+                 value);
+    }
+}
+
 SoftwareSurface* AsSurface(IDirect3DSurface8* s) {
     return static_cast<SoftwareSurface*>(s);
 }
@@ -409,18 +425,15 @@ HRESULT SoftwareDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3
         LONG x0 = std::max(rects[i].x1, vx0), y0 = std::max(rects[i].y1, vy0);
         LONG x1 = std::min(rects[i].x2, vx1), y1 = std::min(rects[i].y2, vy1);
         if (x0 >= x1 || y0 >= y1) continue;  // empty, reversed or beside the viewport
-        for (LONG y = y0; y < y1; ++y) {
-            if (flags & D3DCLEAR_TARGET) {
-                auto* row = reinterpret_cast<std::uint32_t*>(target_->Row(y));
-                std::fill(row + x0, row + x1, pixel);
-            }
-            if ((flags & D3DCLEAR_ZBUFFER) && y < static_cast<LONG>(depth_->Height())) {
-                auto* row = reinterpret_cast<std::uint16_t*>(depth_->Row(y));
-                const LONG end = std::min(x1, static_cast<LONG>(depth_->Width()));
-                std::fill(row + x0, row + end, depthValue);
+        if (flags & D3DCLEAR_TARGET) FillRows(target_, x0, y0, x1, y1, pixel);
+        if ((flags & D3DCLEAR_ZBUFFER) && y0 < static_cast<LONG>(depth_->Height())) {
+            const LONG end = std::min(x1, static_cast<LONG>(depth_->Width()));
+            const LONG bottom = std::min(y1, static_cast<LONG>(depth_->Height()));
+            if (x0 < end) FillRows(depth_, x0, y0, end, bottom, depthValue);
+            const bool wholeRow = x0 == 0 && end == static_cast<LONG>(depth_->Width());
+            for (LONG y = y0; y < bottom; ++y) {
                 std::uint16_t& floor = depth_->DepthFloors()[y];
                 std::uint16_t& ceiling = depth_->DepthCeilings()[y];
-                const bool wholeRow = x0 == 0 && end == static_cast<LONG>(depth_->Width());
                 floor = wholeRow ? depthValue : std::min(floor, depthValue);
                 ceiling = wholeRow ? depthValue : std::max(ceiling, depthValue);
             }

@@ -40,6 +40,24 @@ void ModulateSpan(std::uint32_t* colors, int count, std::uint32_t factor) {
     }
 }
 
+void FillSpan(std::uint32_t* out, std::size_t count, std::uint32_t value) {
+    static const bool kAvx2 = __builtin_cpu_supports("avx2");
+    if (kAvx2) {
+        avx2::FillLoop(out, count, value);
+    } else {
+        generic::FillLoop(out, count, value);
+    }
+}
+
+void FillSpan(std::uint16_t* out, std::size_t count, std::uint16_t value) {
+    static const bool kAvx2 = __builtin_cpu_supports("avx2");
+    if (kAvx2) {
+        avx2::FillLoop(out, count, value);
+    } else {
+        generic::FillLoop(out, count, value);
+    }
+}
+
 void FillDepthSpan(std::uint16_t* out, int count, float z0, float dz) {
     static const bool kAvx2 = __builtin_cpu_supports("avx2");
     if (kAvx2) {

@@ -4,6 +4,7 @@
 // pixel or allocates.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/d3d8.h"
@@ -40,6 +41,10 @@ void ModulateSpan(std::uint32_t* colors, int count, std::uint32_t factor);
 
 // Depths z0 + dz * i quantised to 16 bits (clamped to 0..1), for i below count.
 void FillDepthSpan(std::uint16_t* out, int count, float z0, float dz);
+
+// Stores one value count times: the clears of target and depth rows.
+void FillSpan(std::uint32_t* out, std::size_t count, std::uint32_t value);
+void FillSpan(std::uint16_t* out, std::size_t count, std::uint16_t value);
 
 // Rounded a * b / 255 for bytes.
 inline std::uint32_t MulDiv255(std::uint32_t a, std::uint32_t b) {
