@@ -1,6 +1,8 @@
 // Flag arrays of the system store.
 #include "save/system_flags.h"
 
+#include <algorithm>
+
 #include "save/system_data.h"
 
 namespace {
@@ -14,7 +16,8 @@ FlagArray g_readed{kReadedFlagsBlock, 0};
 FlagArray g_cgShown{kCGShowFlagsBlock, 0};
 
 std::uint32_t BytesFor(int count) {
-    return count <= 0 ? 0 : static_cast<std::uint32_t>((std::int64_t{count} + 7) / 8);
+    if (count <= 0) return 0;
+    return static_cast<std::uint32_t>((std::min(count, kMaxFlagCount) + 7) / 8);
 }
 
 DataChunk* FlagBlock(const FlagArray& flags) {

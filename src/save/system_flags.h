@@ -7,9 +7,14 @@
 inline constexpr char kReadedFlagsBlock[] = "ReadedFlags";
 inline constexpr char kCGShowFlagsBlock[] = "CGShowFlags";
 
-// Declares how many flags each array holds (a negative count is 0). A block that is smaller,
-// because it was made earlier or read from an older cfg.cfg, grows to the new size at its next
-// use, keeping its bits.
+// Most flags an array may be declared with (32 KiB a block): more than any game has message
+// texts or pictures, and small enough that the cfg.cfg every flag change writes stays small.
+inline constexpr int kMaxFlagCount = 1 << 18;
+
+// Declares how many flags each array holds (a negative count is 0, a larger one than
+// kMaxFlagCount is kMaxFlagCount; a block read from cfg.cfg keeps its size). A block that is
+// smaller, because it was made earlier or read from an older cfg.cfg, grows to the new size at its
+// next use, keeping its bits.
 void SetFlagCounts(int readCount, int seenCount);
 std::uint32_t ReadedFlagsByteSize();
 std::uint32_t CGShowFlagsByteSize();

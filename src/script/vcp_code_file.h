@@ -10,8 +10,9 @@
 
 inline constexpr std::string_view kVcpCodeMagic = "ZQ_VCP_CODE_FILE";
 inline constexpr std::size_t kVcpHeaderSize = 28;
-// The variable area takes V x 4 bytes, which must fit in 32 bits.
-inline constexpr std::uint32_t kVcpMaxVarSize = 0x3FFFFFFFu;
+// Largest variable area a code file may declare, in words (1 MiB). Real scripts use a few
+// hundred words; a larger V only makes every load, and every save of the script, that big.
+inline constexpr std::uint32_t kVcpMaxVarSize = 1u << 18;
 
 struct VcpCodeFileView {
     const std::uint8_t* code = nullptr;  // code_bytes / 4 little-endian words

@@ -91,7 +91,8 @@ void ScriptTask::CallScript(const std::string& name, std::int32_t kind, std::int
     child->AttachToOwner();
     child->Activate();
     child->SetReturnInfo(kind, flags);
-    child->LoadScript(name);
+    child->nesting_ = nesting_ + 1;
+    if (child->nesting_ <= kMaxScriptNesting) child->LoadScript(name);
 }
 
 void ScriptTask::OpenMessageWindow(const std::string& name, std::int32_t flags, std::int32_t mask) {
@@ -292,6 +293,7 @@ int ScriptTask::OnLoadRequest(const void*, std::uint16_t) {
 int ScriptTask::Restart(const void*, std::uint16_t) {
     BroadcastObjectCommand(-1, 0, 0, 0, 0, 0);
     JumpTo(0);
+    run_cut_ = false;
     RunCommands();
     return 0;
 }

@@ -34,6 +34,15 @@ class ScriptTask : public Task, public ScreenLayerToken, public SpriteDrawer {
     static constexpr int kOverlaySheetCount = 3;
     static constexpr int kColorLayerCount = 2;
     static constexpr std::int32_t kFullAlpha = 0xFF0000;
+    // The work one run may do, in instructions, before it is cut and goes on in the next
+    // frame; counting work rather than time keeps a replay identical on any machine.
+    static constexpr std::int32_t kWorkPerRun = 1 << 22;
+    // A heavy command (files, decoding, text drawing, new tasks): at most 16 of them a run,
+    // so a runaway loop over them costs a few frames' time rather than minutes.
+    static constexpr std::int32_t kHeavyCommandWork = kWorkPerRun / 16;
+    // Sub-scripts nested below one script task; a deeper call fails as a script that cannot
+    // be loaded, so a script that calls itself cannot nest without end inside one frame.
+    static constexpr int kMaxScriptNesting = 32;
 
     // Events and modes of the task.
     enum : std::uint8_t {
@@ -174,6 +183,8 @@ class ScriptTask : public Task, public ScreenLayerToken, public SpriteDrawer {
     static bool ValidOverlay(std::int32_t n) { return n >= 0 && n < kOverlaySheetCount; }
 
     VCPMachine machine_;
+    bool run_cut_ = false;  // the last run was cut by the work budget
+    int nesting_ = 0;       // sub-script levels above this task
     int system_ = 0;
     std::int32_t cancel_address_ = -1;
     std::int32_t return_kind_ = 0;

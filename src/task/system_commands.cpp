@@ -23,9 +23,6 @@ namespace {
 
 constexpr std::int32_t kFirstCommand = 52;
 constexpr std::int32_t kLastCommand = 125;
-// A script that never yields would freeze the game: after this many instructions the run
-// ends as a stop code 0 would, and the script goes on from there in the next frame.
-constexpr std::int32_t kInstructionsPerRun = 1 << 22;
 // Words of a control record's header: type, rectangle, sheet and priority.
 constexpr std::uint32_t kRecordHeaderWords = 5;
 // The face of every text box a script sets up.
@@ -55,20 +52,68 @@ bool SlotFromVariable(std::int32_t v, std::int32_t* slot) {
     return true;
 }
 
+// What a command counts for in a run's work: those that write or read a file, decode a
+// picture, a sound or a script, draw text, reset the device or make a task count as heavy.
+std::int32_t CommandWork(std::int32_t opcode) {
+    switch (opcode) {
+        case '6':  // music, sound effects
+        case 'c':
+        case 'd':
+        case '=':  // flags, each change rewriting cfg.cfg
+        case '>':
+        case 'A':
+        case 'B':
+        case 'E':  // scripts: message windows and sub-scripts
+        case 'F':
+        case 'G':
+        case 'K':  // system constants, applied to the cursor, choices, line breaker and sound
+        case 'R':  // screen mode
+        case 'V':  // text canvases
+        case 'W':
+        case 'X':
+        case 'Z':  // saves and loads
+        case '[':
+        case '\\':
+        case ']':
+        case 'l':  // pictures and cut files
+        case '|':
+        case '}':
+        case 't':  // controls
+        case 'u':
+            return ScriptTask::kHeavyCommandWork;
+        default:
+            return 1;
+    }
+}
+
 }  // namespace
 
 std::int32_t ScriptTask::RunCommands() {
     VCPContext* context = machine_.MainContext();
-    context->error = 0;
-    context->result = 0;
-    context->halt = 0;
-    for (std::int32_t n = 0; n < kInstructionsPerRun; ++n) {
-        const std::int32_t opcode = machine_.FetchCode(context);
-        if (opcode == 0) break;
-        if (machine_.Execute(context, opcode) == 1) continue;
-        if (opcode >= kFirstCommand && opcode <= kLastCommand) RunSystemCommand(opcode);
+    // A run the budget cut goes on as the same run: a stop code set before the cut is still
+    // the one the script yields.
+    if (!run_cut_) {
+        context->error = 0;
+        context->result = 0;
+        context->halt = 0;
     }
-    return context->result;
+    run_cut_ = false;
+    for (std::int32_t work = 0; work < kWorkPerRun;) {
+        const std::int32_t opcode = machine_.FetchCode(context);
+        if (opcode == 0) return context->result;
+        if (machine_.Execute(context, opcode) == 1) {
+            ++work;
+        } else if (opcode >= kFirstCommand && opcode <= kLastCommand) {
+            RunSystemCommand(opcode);
+            work += CommandWork(opcode);
+        } else {
+            ++work;
+        }
+    }
+    // The script never yielded: the run ends as a stop code 0 would, whatever its result
+    // word holds now, and the script goes on from here in the next frame.
+    run_cut_ = true;
+    return 0;
 }
 
 void ScriptTask::CreateScriptObject(std::int32_t group, std::int32_t x, std::int32_t y,

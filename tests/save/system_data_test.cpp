@@ -175,8 +175,27 @@ TEST_F(SystemDataTest, FlagsWithoutSizeReadClear) {
     EXPECT_EQ(GetReadedFlags(), nullptr);
     SetReadedFlag(0, 1);
     EXPECT_EQ(IsReaded(0), 0);
-    SetFlagCounts(0x7FFFFFFF, 1);
-    EXPECT_EQ(ReadedFlagsByteSize(), 0x10000000u);
+}
+
+// Counts a game cannot use are held at the bound, so a flag change cannot write blocks of
+// 256 MB to cfg.cfg; a larger block already in cfg.cfg stays as it is.
+TEST_F(SystemDataTest, FlagCountsAreBoundedButStoredBlocksKeepTheirSize) {
+    const std::uint32_t bound_bytes = (kMaxFlagCount + 7) / 8;
+    const std::uint32_t stored_bytes = bound_bytes + 4;
+    Bytes stored(stored_bytes, 0);
+    stored.back() = 0x80;
+    WriteCfg({{"CGShowFlags", stored}}, store_test::ProgramKey());
+    LoadSystemData();
+    SetFlagCounts(0x7FFFFFFF, kMaxFlagCount + 1);
+    EXPECT_EQ(ReadedFlagsByteSize(), bound_bytes);
+    EXPECT_EQ(CGShowFlagsByteSize(), bound_bytes);
+    SetReadedFlag(kMaxFlagCount - 1, 1);
+    SetReadedFlag(kMaxFlagCount, 1);
+    EXPECT_EQ(IsReaded(kMaxFlagCount - 1), 1);
+    EXPECT_EQ(IsReaded(kMaxFlagCount), 0);
+    EXPECT_EQ(Block("ReadedFlags").size(), bound_bytes);
+    EXPECT_EQ(IsCGShown(static_cast<int>(stored_bytes * 8 - 1)), 1);
+    EXPECT_EQ(Block("CGShowFlags").size(), stored_bytes);
 }
 
 TEST_F(SystemDataTest, EveryFlagChangeRewritesCfg) {

@@ -104,6 +104,22 @@ TEST(VcpLoad, MalformedFilesAreRefusedAndTheOldScriptIsGone) {
     EXPECT_EQ(m.LoadImage(nullptr, 0), 0);
 }
 
+// A declared variable area is refused beyond the bound instead of asking for up to 4 GiB.
+TEST(VcpLoad, VariableAreaIsBounded) {
+    struct Case {
+        std::uint32_t vars;
+        int loads;
+    };
+    for (const Case c : {Case{kVcpMaxVarSize, 1}, Case{kVcpMaxVarSize + 1, 0}, Case{0x3FFFFFFF, 0},
+                         Case{0xFFFFFFFF, 0}}) {
+        SCOPED_TRACE(c.vars);
+        const auto image = Image({0}, "", c.vars);
+        VCPMachine m;
+        EXPECT_EQ(m.LoadImage(image.data(), image.size()), c.loads);
+        EXPECT_EQ(m.VariableWordCount(), c.loads ? c.vars : 0u);
+    }
+}
+
 TEST(VcpLoad, CodeSizeThatIsNotAWholeNumberOfWords) {
     SetVCPStringKey(data_keys::kScriptStringKey);
     auto image = Image({2, 34, 5, 0},

@@ -1,0 +1,80 @@
+// The work budget of one script run and the nesting bound of sub-scripts: a runaway script
+// costs a few frames at most, and a cut run keeps what the script meant to yield.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "archive/paths.h"
+
+#include "script_task_fixture.h"
+
+namespace {
+
+constexpr int kHeavyPerRun = ScriptTask::kWorkPerRun / ScriptTask::kHeavyCommandWork;
+
+// A stop code set before the cut must not act: the script has not yielded it yet.
+TEST_F(ScriptTaskTest, CutRunDoesNotActOnTheResultWordSoFar) {
+    ScriptTask* parent = Start("yield 5\n");
+    Start("RESULT 1\n loop:\n ADD G[0], 1\n JMP loop\n", parent);
+    Update(2);
+    EXPECT_EQ(parent->ChildCount(), 1);
+    EXPECT_GT(G(0), 0);
+}
+
+// The run after a cut goes on as the same run, so the yield at its end gives the stop code
+// set before the cut.
+TEST_F(ScriptTaskTest, StopCodeSetBeforeACutIsYieldedWhenTheRunEnds) {
+    const int iterations = ScriptTask::kWorkPerRun / 3 + 1000;  // three instructions each
+    ScriptTask* task = Start("RESULT 9\n MOV R0, " + std::to_string(iterations) +
+                             "\n loop:\n SUB R0, 1\n CMP R0, 0\n JNZ loop\n stop\n");
+    Update();
+    EXPECT_EQ(task->EventByte(), 0);
+    EXPECT_EQ(task->ModeByte(), ScriptTask::kModeRun);
+    Update();
+    EXPECT_EQ(task->EventByte(), ScriptTask::kEventWaitClick);
+}
+
+// Commands that touch files, decode or draw count for many instructions, the same number of
+// them in every run. The operands here make each command do nothing, which costs the same.
+TEST_F(ScriptTaskTest, RunawayLoopOverHeavyCommandsRunsAFewOfThemEachFrame) {
+    for (const char* command :
+         {"'=' -1", "'A' -1", "'X' 99, 0, \"t\", 0, 0, 0, 0", "'|' \"p\", -1", "'}' \"p\", -1",
+          "'l' 9, \"p\"", "'c' \"s\"", "'G' \"missing\", 0", "'Z' -1, 0"}) {
+        SCOPED_TRACE(command);
+        Start(std::string("loop:\n ADD G[0], 1\n ") + command + "\n JMP loop\n");
+        Update();
+        EXPECT_EQ(G(0), kHeavyPerRun);
+        Update();
+        EXPECT_EQ(G(0), 2 * kHeavyPerRun);
+        KillAllTasks();
+        VmGlobalArea()[0] = 0;
+    }
+}
+
+// A script that calls itself as a sub-script: every level runs in the frame that made it,
+// and past the bound the call fails as a script that cannot be loaded.
+TEST_F(ScriptTaskTest, SubScriptNestingIsBounded) {
+    char folder[] = "/tmp/velmora_nesting_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string saved_base = BaseDirectory;
+    BaseDirectory = std::string(folder) + "/";
+    const std::string source =
+        "ADD G[0], 1\n CMP G[0], 100\n JNC done\n 'G' \"self.bin\", 0\n yield 5\n done:\n yield "
+        "5\n";
+    vcpasm::AssembleResult script = vcpasm::AssembleText(source, "self");
+    ASSERT_TRUE(script.ok);
+    std::ofstream(BaseDirectory + "self.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(script.image.data()),
+               static_cast<std::streamsize>(script.image.size()));
+
+    Start(source);
+    Update(3);
+    EXPECT_EQ(G(0), ScriptTask::kMaxScriptNesting + 1);
+
+    BaseDirectory = saved_base;
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
