@@ -40,9 +40,20 @@ RasterVertex Lerp(const RasterVertex& a, const RasterVertex& b, float t) {
     r.x = a.x + (b.x - a.x) * t;
     r.y = a.y + (b.y - a.y) * t;
     r.z = a.z + (b.z - a.z) * t;
+    if (a.q != b.q) {
+        // On the screen only attribute x q and q are linear.
+        r.q = a.q + (b.q - a.q) * t;
+        const float wa = a.q / r.q, wb = b.q / r.q;
+        auto mix = [&](float x, float y) { return x * wa * (1 - t) + y * wb * t; };
+        for (int i = 0; i < 4; ++i) r.color[i] = mix(a.color[i], b.color[i]);
+        r.u = mix(a.u, b.u);
+        r.v = mix(a.v, b.v);
+        return r;
+    }
     for (int i = 0; i < 4; ++i) r.color[i] = a.color[i] + (b.color[i] - a.color[i]) * t;
     r.u = a.u + (b.u - a.u) * t;
     r.v = a.v + (b.v - a.v) * t;
+    r.q = a.q;
     return r;
 }
 
@@ -275,8 +286,12 @@ void Rasterizer::Prepare(const RasterState& state, const RasterVertex* const* v,
         return Plane{c.base, c.dx, c.dy};
     };
     s->pz = plane([](const RasterVertex& r) { return static_cast<double>(r.z); });
-    s->pu = plane([](const RasterVertex& r) { return static_cast<double>(r.u); });
-    s->pv = plane([](const RasterVertex& r) { return static_cast<double>(r.v); });
+    s->perspective = v[0]->q != v[1]->q || v[0]->q != v[2]->q;
+    // Under perspective the planes hold attribute x q; ShadeSpan divides by the q plane.
+    auto weight = [s](const RasterVertex& r) { return s->perspective ? double{r.q} : 1.0; };
+    s->pq = plane(weight);
+    s->pu = plane([&](const RasterVertex& r) { return r.u * weight(r); });
+    s->pv = plane([&](const RasterVertex& r) { return r.v * weight(r); });
     s->constColor = state.flatShade;
     if (!s->constColor) {
         s->constColor = true;
@@ -290,17 +305,16 @@ void Rasterizer::Prepare(const RasterState& state, const RasterVertex* const* v,
     s->flatColor = PackColor(state.flatShade ? provoking.color : v[0]->color);
     if (!s->constColor) {
         for (int k = 0; k < 4; ++k) {
-            s->pc[k] =
-                plane([k](const RasterVertex& r) { return static_cast<double>(r.color[k]); });
+            s->pc[k] = plane([&](const RasterVertex& r) { return r.color[k] * weight(r); });
         }
     }
     const SoftwareSurface* tex = state.texture.surface;
     s->modulate = IsModulate(state.stage);
     s->tw = tex ? static_cast<int>(tex->Width()) : 1;
     s->th = tex ? static_cast<int>(tex->Height()) : 1;
-    s->oneToOne = tex && s->modulate && std::fabs(s->pu.dx * s->tw - 1.0) < 1e-5 &&
-                  std::fabs(s->pu.dy * s->tw) < 1e-5 && std::fabs(s->pv.dx * s->th) < 1e-5 &&
-                  std::fabs(s->pv.dy * s->th - 1.0) < 1e-5;
+    s->oneToOne = tex && s->modulate && !s->perspective &&
+                  std::fabs(s->pu.dx * s->tw - 1.0) < 1e-5 && std::fabs(s->pu.dy * s->tw) < 1e-5 &&
+                  std::fabs(s->pv.dx * s->th) < 1e-5 && std::fabs(s->pv.dy * s->th - 1.0) < 1e-5;
     // Untextured modulate with one colour: every pixel gets the same source colour.
     s->uniform = !tex && s->modulate && s->constColor;
     s->useDepth = state.output.depth != DepthKind::kNone && state.depth;
@@ -325,8 +339,9 @@ void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, 
     const int tw = s.tw, th = s.th;
     if (!s.uniform) {
         // Sample points in texels; the same expression serves every path so they agree.
-        auto texU = [&](int x) { return TexelIndex(s.pu.At(x, yc) * tw); };
-        auto texV = [&](int x) { return TexelIndex(s.pv.At(x, yc) * th); };
+        auto toSurface = [&](int x) { return s.perspective ? 1.0 / s.pq.At(x, yc) : 1.0; };
+        auto texU = [&](int x) { return TexelIndex(s.pu.At(x, yc) * toSurface(x) * tw); };
+        auto texV = [&](int x) { return TexelIndex(s.pv.At(x, yc) * toSurface(x) * th); };
         const int last = x0 + count - 1;
         const std::int64_t u0 = s.oneToOne ? texU(x0) : 0, v0 = s.oneToOne ? texV(x0) : 0;
         // Texels mapped 1:1 along the span: one texel row, consecutive texels. The planes are
@@ -381,7 +396,10 @@ void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, 
                 std::uint32_t diffuse = s.flatColor;
                 if (!s.constColor) {
                     float c[4];
-                    for (int k = 0; k < 4; ++k) c[k] = static_cast<float>(s.pc[k].At(x0 + i, yc));
+                    const double k1 = toSurface(x0 + i);
+                    for (int k = 0; k < 4; ++k) {
+                        c[k] = static_cast<float>(s.pc[k].At(x0 + i, yc) * k1);
+                    }
                     diffuse = PackColor(c);
                 }
                 src[i] = s.modulate ? ModulateColor(texel, diffuse)

@@ -1,7 +1,8 @@
 // Triangle rasteriser of the software device. Vertices arrive in screen space (pixel centres at
 // integer coordinates); coverage uses exact integer edge functions with 8 sub-pixel bits and the
 // top-left rule, so triangles sharing an edge never both cover a pixel. Attributes are
-// interpolated affinely; texturing is point sampling of level 0.
+// interpolated affinely on the screen unless the corners' q (1/w) differ: then they are
+// interpolated over the surface, as attribute x q and q. Texturing is point sampling of level 0.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@ struct RasterVertex {
     float x, y, z;
     float color[4];  // a, r, g, b in 0..255
     float u, v;
+    float q = 1.0f;  // 1/w of a transformed vertex; 1 for pre-transformed ones
 };
 
 struct TextureState {
@@ -70,8 +72,8 @@ class Rasterizer {
     };
     // What a triangle or rectangle computes once for all its spans.
     struct SpanSetup {
-        Plane pz, pu, pv, pc[4];
-        bool constColor, modulate, oneToOne, uniform, useDepth, constDepth;
+        Plane pz, pu, pv, pc[4], pq;
+        bool perspective, constColor, modulate, oneToOne, uniform, useDepth, constDepth;
         std::uint32_t flatColor;
         int tw, th;
         std::uint16_t depthValue;

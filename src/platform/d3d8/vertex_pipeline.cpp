@@ -71,6 +71,7 @@ RasterVertex Project(const ClipVertex& c, const D3DVIEWPORT8& vp) {
     r.x = static_cast<float>(vp.X) + (c.p[0] * inv + 1.0f) * 0.5f * static_cast<float>(vp.Width);
     r.y = static_cast<float>(vp.Y) + (1.0f - c.p[1] * inv) * 0.5f * static_cast<float>(vp.Height);
     r.z = vp.MinZ + c.p[2] * inv * (vp.MaxZ - vp.MinZ);
+    r.q = inv;
     return r;
 }
 
