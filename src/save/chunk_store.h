@@ -61,6 +61,7 @@ class ChunkStore {
     // A new info block of n bytes in place of the old one (contents left to the caller).
     std::uint8_t* AllocInfo(std::uint32_t n);
     const std::uint8_t* InfoData() const { return info_.get(); }
+    std::uint8_t* InfoData() { return info_.get(); }
     std::uint32_t InfoSize() const { return infoSize_; }
 
     // Destroys the loose blocks, forgets the registered objects, frees the info block and the

@@ -57,10 +57,14 @@ TEST_F(ScriptTaskTest, SystemConstantsAreDefinedOnceAndClampedToTheCode) {
 // A failed save or load, or a slot out of range, jumps; the stand-in saves always fail, so an
 // out-of-range slot in a game variable that does not exist must jump as well.
 TEST_F(ScriptTaskTest, SaveCommandsJumpWhenTheyFail) {
+    // A folder that does not exist: the file save cannot be written.
+    const std::string saved_base = BaseDirectory;
+    BaseDirectory = "/nonexistent/";
     Start(
         "MOV G[5], 7\n 'Z' 5, bad1\n MOV G[0], 1\n bad1:\n MOV G[5], 99\n ']' 5, bad2\n"
         "MOV G[1], 1\n bad2:\n '[' 600, bad3\n MOV G[2], 1\n bad3:\n yield 5\n");
     Update();
+    BaseDirectory = saved_base;
     EXPECT_EQ(G(0), 0);
     EXPECT_EQ(G(1), 0);
     EXPECT_EQ(G(2), 0);
@@ -207,6 +211,9 @@ TEST_F(ScriptTaskTest, EveryCommandReadsExactlyItsOperands) {
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string saved_base = BaseDirectory;
     BaseDirectory = std::string(folder) + "/";
+    // A folder in place of save file 0, so that saving and loading it fail and jump; no memory
+    // slots exist here.
+    std::filesystem::create_directory(BaseDirectory + "save_000.sav");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.op));
         std::string source = "yield 7\n jumped:\n start:\n";
