@@ -12,6 +12,14 @@ namespace {
 
 constexpr int kCanvasSize = 512;
 
+// The next command of this frame's pool, or null once it is used up.
+template <typename Command>
+Command* TakeFromPool(Command* pool, int size, int* used, std::int32_t* index) {
+    if (*used >= size) return nullptr;
+    if (index) *index = *used;
+    return &pool[(*used)++];
+}
+
 }  // namespace
 
 RenderQueue* GetRenderQueue() {
@@ -23,6 +31,7 @@ RenderQueue::RenderQueue() = default;
 
 int RenderQueue::Init(std::uint32_t priority) {
     for (Sheet& sheet : sheets_) sheet.texture = -1;
+    model_.object = -1;
     SetTileSize(256, 256);
     if (Graphics::Device()) {
         const D3DCAPS8& caps = Graphics::Caps();
@@ -53,26 +62,57 @@ void RenderQueue::Reset() {
     for (DepthSortedList& list : lists_) list.Clear();
     screen_quads_used_ = 0;
     pictures_used_ = 0;
+    world_quads_used_ = 0;
+    models_used_ = 0;
+    meshes_used_ = 0;
+    objects_used_ = 0;
+}
+
+bool RenderQueue::SheetTextureFor(std::int32_t sheet, int* texture) const {
+    if (sheet == -1) {
+        *texture = -1;
+        return true;
+    }
+    if (!ValidSheet(sheet)) return false;
+    *texture = sheets_[sheet].texture;
+    return true;
 }
 
 void RenderQueue::Execute(const DepthSortedList::Entry& entry) {
+    const std::int32_t i = entry.index;
+    int texture = -1;
     switch (entry.type) {
-        case kScreenQuad: {
-            if (entry.index < 0 || entry.index >= kScreenQuadPoolSize) return;
-            ScreenQuadCommand& quad = screen_quads_[entry.index];
-            if (quad.sheet == -1) {
-                ClearTextureStage(0);
-            } else if (ValidSheet(quad.sheet)) {
-                TextureTable::SetToStage(sheets_[quad.sheet].texture, 0);
-            } else {
-                return;
-            }
-            quad.Draw();
+        case kWorldQuad:
+            if (i < 0 || i >= kWorldQuadPoolSize) return;
+            if (!SheetTextureFor(world_quads_[i].sheet, &texture)) return;
+            TextureTable::SetToStage(texture, 0);
+            world_quads_[i].Draw();
             return;
-        }
+        case kModel:
+            if (i < 0 || i >= kModelPoolSize) return;
+            if (!SheetTextureFor(models_[i].sheet, &texture)) return;
+            model_.DrawModel(models_[i], texture);
+            return;
+        case kScreenQuad:
+            if (i < 0 || i >= kScreenQuadPoolSize) return;
+            if (!SheetTextureFor(screen_quads_[i].sheet, &texture)) return;
+            TextureTable::SetToStage(texture, 0);
+            screen_quads_[i].Draw();
+            return;
+        case kMesh:
+            if (i < 0 || i >= kMeshPoolSize) return;
+            if (!SheetTextureFor(meshes_[i].sheet, &texture)) return;
+            TextureTable::SetToStage(texture, 0);
+            meshes_[i].Draw();
+            return;
+        case kObject:
+            if (i < 0 || i >= kObjectPoolSize) return;
+            if (!SheetTextureFor(objects_[i].sheet, &texture)) return;
+            model_.DrawObject(objects_[i], texture);
+            return;
         case kPicture:
-            if (entry.index < 0 || entry.index >= kPicturePoolSize) return;
-            pictures_[entry.index].Draw();
+            if (i < 0 || i >= kPicturePoolSize) return;
+            pictures_[i].Draw();
             return;
         default:
             return;
@@ -101,15 +141,27 @@ void RenderQueue::Render() {
 }
 
 ScreenQuadCommand* RenderQueue::AllocScreenQuad(std::int32_t* index) {
-    if (screen_quads_used_ >= kScreenQuadPoolSize) return nullptr;
-    if (index) *index = screen_quads_used_;
-    return &screen_quads_[screen_quads_used_++];
+    return TakeFromPool(screen_quads_, kScreenQuadPoolSize, &screen_quads_used_, index);
 }
 
 PictureCommand* RenderQueue::AllocPicture(std::int32_t* index) {
-    if (pictures_used_ >= kPicturePoolSize) return nullptr;
-    if (index) *index = pictures_used_;
-    return &pictures_[pictures_used_++];
+    return TakeFromPool(pictures_, kPicturePoolSize, &pictures_used_, index);
+}
+
+WorldQuadCommand* RenderQueue::AllocWorldQuad(std::int32_t* index) {
+    return TakeFromPool(world_quads_, kWorldQuadPoolSize, &world_quads_used_, index);
+}
+
+ModelCommand* RenderQueue::AllocModel(std::int32_t* index) {
+    return TakeFromPool(models_, kModelPoolSize, &models_used_, index);
+}
+
+MeshCommand* RenderQueue::AllocMesh(std::int32_t* index) {
+    return TakeFromPool(meshes_, kMeshPoolSize, &meshes_used_, index);
+}
+
+ObjectCommand* RenderQueue::AllocObject(std::int32_t* index) {
+    return TakeFromPool(objects_, kObjectPoolSize, &objects_used_, index);
 }
 
 void RenderQueue::QueueScreenQuad(std::int32_t layer, std::int32_t index, float key) {

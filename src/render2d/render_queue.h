@@ -14,6 +14,11 @@
 #include "render2d/screen_quad_command.h"
 #include "render2d/text_canvas.h"
 #include "render2d/tiled_picture.h"
+#include "scene3d/mesh_command.h"
+#include "scene3d/model_command.h"
+#include "scene3d/model_slot.h"
+#include "scene3d/object_command.h"
+#include "scene3d/world_quad_command.h"
 
 class RenderQueue : public RenderModule {
   public:
@@ -22,7 +27,18 @@ class RenderQueue : public RenderModule {
     static constexpr int kCanvasCount = 2;
     static constexpr int kScreenQuadPoolSize = 512;
     static constexpr int kPicturePoolSize = 256;
-    enum CommandType : std::int32_t { kScreenQuad = 2, kPicture = 5 };
+    static constexpr int kWorldQuadPoolSize = 512;
+    static constexpr int kModelPoolSize = 256;
+    static constexpr int kMeshPoolSize = 256;
+    static constexpr int kObjectPoolSize = 256;
+    enum CommandType : std::int32_t {
+        kWorldQuad = 0,
+        kModel = 1,
+        kScreenQuad = 2,
+        kMesh = 3,
+        kObject = 4,
+        kPicture = 5,
+    };
 
     RenderQueue();
 
@@ -41,6 +57,10 @@ class RenderQueue : public RenderModule {
     // Null once this frame's pool is used up.
     ScreenQuadCommand* AllocScreenQuad(std::int32_t* index);
     PictureCommand* AllocPicture(std::int32_t* index);
+    WorldQuadCommand* AllocWorldQuad(std::int32_t* index);
+    ModelCommand* AllocModel(std::int32_t* index);
+    MeshCommand* AllocMesh(std::int32_t* index);
+    ObjectCommand* AllocObject(std::int32_t* index);
     void QueueScreenQuad(std::int32_t layer, std::int32_t index, float key);
     void QueuePicture(std::int32_t layer, std::int32_t index, float key);
     // Nothing for a layer outside 0-2.
@@ -78,6 +98,8 @@ class RenderQueue : public RenderModule {
     TextCanvas* Canvas(std::int32_t canvas);
 
     const DepthSortedList& List(std::int32_t layer) const { return lists_[layer]; }
+    // The one 3D model the model and object commands draw; its object is -1 after Init.
+    ModelSlot& Model() { return model_; }
 
   private:
     struct Sheet {
@@ -88,6 +110,9 @@ class RenderQueue : public RenderModule {
 
     static bool ValidSheet(std::int32_t sheet) { return sheet >= 0 && sheet < kSheetCount; }
     const Cut* FindCut(std::int32_t sheet, std::int32_t cut) const;
+    // The texture handle a command's sheet binds (-1 none, also for sheet -1); false for a
+    // sheet that does not exist, whose command is not drawn.
+    bool SheetTextureFor(std::int32_t sheet, int* texture) const;
     void Execute(const DepthSortedList::Entry& entry);
     void DrainFront(DepthSortedList& list);
     // The device is going away: forget every texture handle before the table is emptied.
@@ -98,8 +123,17 @@ class RenderQueue : public RenderModule {
     TextCanvas canvases_[kCanvasCount];
     ScreenQuadCommand screen_quads_[kScreenQuadPoolSize];
     PictureCommand pictures_[kPicturePoolSize];
+    WorldQuadCommand world_quads_[kWorldQuadPoolSize];
+    ModelCommand models_[kModelPoolSize];
+    MeshCommand meshes_[kMeshPoolSize];
+    ObjectCommand objects_[kObjectPoolSize];
     int screen_quads_used_ = 0;
     int pictures_used_ = 0;
+    int world_quads_used_ = 0;
+    int models_used_ = 0;
+    int meshes_used_ = 0;
+    int objects_used_ = 0;
+    ModelSlot model_;
 };
 
 RenderQueue* GetRenderQueue();
