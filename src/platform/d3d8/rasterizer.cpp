@@ -430,11 +430,12 @@ void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, 
         }
         return;
     }
-    FillDepthSpan(zs, count, static_cast<float>(s.pz.At(x0, yc)), static_cast<float>(s.pz.dx));
-    WriteSpan(s.out, colors, s.uniform, count, dest, depthRow, zs);
+    const auto z0 = static_cast<float>(s.pz.At(x0, yc)), dz = static_cast<float>(s.pz.dx);
+    WriteRampSpan(s.out, colors, s.uniform, count, dest, depthRow, zs, z0, dz);
     if (s.out.depthWrite) {
-        floor = std::min({floor, zs[0], zs[count - 1]});
-        ceiling = std::max({ceiling, zs[0], zs[count - 1]});
+        const std::uint16_t first = RampDepth(z0, dz, 0), last = RampDepth(z0, dz, count - 1);
+        floor = std::min({floor, first, last});
+        ceiling = std::max({ceiling, first, last});
     }
 }
 

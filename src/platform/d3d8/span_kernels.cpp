@@ -3,12 +3,28 @@
 // the exact rounded one, so results do not depend on the lane trick.
 #include "platform/d3d8/span_kernels.h"
 
+#include <immintrin.h>
+
 #pragma GCC optimize("O3")
 
 namespace platform::d3d8 {
 namespace {
 
 namespace generic {
+// Without AVX2 the compiler's own vectorisation of the scalar loops does all the work.
+template <bool Uniform, AlphaTestKind Alpha, BlendKind Blend, DepthKind Depth>
+int VectorPart(const OutputState&, const std::uint32_t*, int, std::uint32_t*, std::uint16_t*,
+               const std::uint16_t*) {
+    return 0;
+}
+int VectorDepth(std::uint16_t*, int, float, float) {
+    return 0;
+}
+template <bool Uniform, AlphaTestKind Alpha, BlendKind Blend>
+int VectorRampPart(const OutputState&, const std::uint32_t*, int, std::uint32_t*, std::uint16_t*,
+                   float, float) {
+    return 0;
+}
 #include "platform/d3d8/span_loops.inc"
 }  // namespace generic
 
@@ -16,6 +32,7 @@ namespace generic {
 #pragma GCC target("avx2")
 namespace avx2 {
 #include "platform/d3d8/span_loops.inc"
+#include "platform/d3d8/span_vector_avx2.inc"
 }  // namespace avx2
 #pragma GCC pop_options
 
@@ -29,6 +46,21 @@ void WriteSpan(const OutputState& state, const std::uint32_t* src, bool uniform,
                   ? (uniform ? avx2::PickAlpha<true>(state) : avx2::PickAlpha<false>(state))
                   : (uniform ? generic::PickAlpha<true>(state) : generic::PickAlpha<false>(state));
     fn(state, src, count, dest, depthRow, z);
+}
+
+void WriteRampSpan(const OutputState& state, const std::uint32_t* src, bool uniform, int count,
+                   std::uint32_t* dest, std::uint16_t* depthRow, std::uint16_t* z, float z0,
+                   float dz) {
+    if (count <= 0) return;
+    if (state.depth != DepthKind::kLessEqual) {
+        FillDepthSpan(z, count, z0, dz);
+        WriteSpan(state, src, uniform, count, dest, depthRow, z);
+        return;
+    }
+    static const bool kAvx2 = __builtin_cpu_supports("avx2");
+    auto fn = kAvx2 ? (uniform ? avx2::PickRamp<true>(state) : avx2::PickRamp<false>(state))
+                    : (uniform ? generic::PickRamp<true>(state) : generic::PickRamp<false>(state));
+    fn(state, src, count, dest, depthRow, z, z0, dz);
 }
 
 void ModulateSpan(std::uint32_t* colors, int count, std::uint32_t factor) {

@@ -36,6 +36,12 @@ struct OutputState {
 void WriteSpan(const OutputState& state, const std::uint32_t* src, bool uniform, int count,
                std::uint32_t* dest, std::uint16_t* depthRow, const std::uint16_t* z);
 
+// WriteSpan with the depths z0 + dz * i of FillDepthSpan, which z (count values) may be used
+// to hold.
+void WriteRampSpan(const OutputState& state, const std::uint32_t* src, bool uniform, int count,
+                   std::uint32_t* dest, std::uint16_t* depthRow, std::uint16_t* z, float z0,
+                   float dz);
+
 // Multiplies each colour's channels by those of a constant colour (Direct3D MODULATE).
 void ModulateSpan(std::uint32_t* colors, int count, std::uint32_t factor);
 
@@ -45,6 +51,13 @@ void FillDepthSpan(std::uint16_t* out, int count, float z0, float dz);
 // Stores one value count times: the clears of target and depth rows.
 void FillSpan(std::uint32_t* out, std::size_t count, std::uint32_t value);
 void FillSpan(std::uint16_t* out, std::size_t count, std::uint16_t value);
+
+// Depth i of a span from z0 by dz, quantised to 16 bits (clamped to 0..1; NaN gives 0).
+inline std::uint16_t RampDepth(float z0, float dz, int i) {
+    float v = (z0 + dz * static_cast<float>(i)) * 65535.0f + 0.5f;
+    if (!(v >= 0.0f)) return 0;
+    return static_cast<std::uint16_t>(v > 65535.0f ? 65535 : static_cast<int>(v));
+}
 
 // Rounded a * b / 255 for bytes.
 inline std::uint32_t MulDiv255(std::uint32_t a, std::uint32_t b) {

@@ -1,0 +1,141 @@
+// The output loops against a plain per-pixel model of the same rules, on random spans of every
+// length up to a few vector widths: the vector bodies and the scalar tails must agree with the
+// model pixel for pixel and depth for depth.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "platform/d3d8/span_kernels.h"
+
+namespace {
+
+using platform::d3d8::AlphaTestKind;
+using platform::d3d8::BlendKind;
+using platform::d3d8::DepthKind;
+using platform::d3d8::OutputState;
+
+std::uint32_t Div255(std::uint32_t x) {  // rounded x / 255
+    return (x + 127) / 255;
+}
+
+std::uint32_t ModelPixel(const OutputState& st, std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t sc = (s >> shift) & 255, dc = (d >> shift) & 255;
+        std::uint32_t v = sc;
+        if (st.blend == BlendKind::kOver) v = Div255(sc * a + dc * (255 - a));
+        if (st.blend == BlendKind::kAdd) v = std::min<std::uint32_t>(255, dc + Div255(sc * a));
+        out |= v << shift;
+    }
+    return out | st.alphaFill;
+}
+
+struct Span {
+    std::vector<std::uint32_t> src, dest;
+    std::vector<std::uint16_t> depth, z;
+};
+
+// Applies the model to a copy of the span.
+Span Model(const OutputState& st, const Span& in, bool uniform, float z0, float dz, bool ramp) {
+    Span out = in;
+    for (std::size_t i = 0; i < in.dest.size(); ++i) {
+        const std::uint32_t s = uniform ? in.src[0] : in.src[i];
+        const std::uint16_t z =
+            ramp ? platform::d3d8::RampDepth(z0, dz, static_cast<int>(i)) : in.z[i];
+        bool pass = st.alphaTest != AlphaTestKind::kGreater || (s >> 24) > st.alphaRef;
+        if (st.depth == DepthKind::kLessEqual) pass = pass && z <= in.depth[i];
+        if (!pass) continue;
+        out.dest[i] = ModelPixel(st, s, in.dest[i]);
+        if (st.depth != DepthKind::kNone && st.depthWrite) out.depth[i] = z;
+    }
+    return out;
+}
+
+TEST(SpanKernelTest, EverySettingMatchesThePerPixelModel) {
+    std::mt19937 rng(27);
+    const AlphaTestKind alphas[] = {AlphaTestKind::kNone, AlphaTestKind::kGreater};
+    const BlendKind blends[] = {BlendKind::kNone, BlendKind::kOver, BlendKind::kAdd};
+    const DepthKind depths[] = {DepthKind::kNone, DepthKind::kLessEqual, DepthKind::kWriteOnly};
+    for (AlphaTestKind alpha : alphas) {
+        for (BlendKind blend : blends) {
+            for (DepthKind depth : depths) {
+                for (int round = 0; round < 60; ++round) {
+                    OutputState st;
+                    st.alphaTest = alpha;
+                    st.alphaRef = static_cast<std::uint8_t>(rng() % 3 == 0 ? rng() : 0);
+                    st.blend = blend;
+                    st.depth = depth;
+                    st.depthWrite = rng() % 4 != 0;
+                    st.alphaFill = rng() % 2 ? 0xFF000000u : 0;
+                    const bool uniform = rng() % 4 == 0;
+                    const int count = static_cast<int>(rng() % 50);
+                    Span in;
+                    for (int i = 0; i < count; ++i) {
+                        // Alpha 0 and 255 often: the edge cases of blending and the test.
+                        std::uint32_t s = rng();
+                        if (rng() % 4 == 0) s &= 0x00FFFFFFu;
+                        if (rng() % 4 == 0) s |= 0xFF000000u;
+                        in.src.push_back(s);
+                        in.dest.push_back(rng());
+                        in.depth.push_back(static_cast<std::uint16_t>(rng()));
+                        in.z.push_back(static_cast<std::uint16_t>(rng()));
+                    }
+                    if (count == 0) in.src.push_back(0);
+                    const float z0 = std::uniform_real_distribution<float>(-0.2f, 1.2f)(rng);
+                    const float dz = std::uniform_real_distribution<float>(-0.05f, 0.05f)(rng);
+                    for (bool ramp : {false, true}) {
+                        if (ramp && depth == DepthKind::kNone) continue;
+                        const Span want = Model(st, in, uniform, z0, dz, ramp);
+                        Span got = in;
+                        if (ramp) {
+                            platform::d3d8::WriteRampSpan(st, got.src.data(), uniform, count,
+                                                          got.dest.data(), got.depth.data(),
+                                                          got.z.data(), z0, dz);
+                        } else {
+                            platform::d3d8::WriteSpan(st, got.src.data(), uniform, count,
+                                                      got.dest.data(), got.depth.data(),
+                                                      got.z.data());
+                        }
+                        SCOPED_TRACE(testing::Message()
+                                     << "alpha " << static_cast<int>(alpha) << " blend "
+                                     << static_cast<int>(blend) << " depth "
+                                     << static_cast<int>(depth) << " count " << count << " uniform "
+                                     << uniform << " ramp " << ramp);
+                        ASSERT_EQ(got.dest, want.dest);
+                        ASSERT_EQ(got.depth, want.depth);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(SpanKernelTest, DepthRampsMatchTheirQuantisedValues) {
+    struct Case {
+        float z0, dz;
+        int count;
+    };
+    // In range, crossing both clamps, flat, and a NaN step.
+    const Case cases[] = {{0.0f, 1.0f / 640, 640},
+                          {1.2f, -0.01f, 200},
+                          {-0.3f, 0.004f, 333},
+                          {0.5f, 0.0f, 17},
+                          {0.25f, NAN, 40}};
+    for (const Case& c : cases) {
+        std::vector<std::uint16_t> out(c.count);
+        platform::d3d8::FillDepthSpan(out.data(), c.count, c.z0, c.dz);
+        for (int i = 0; i < c.count; ++i) {
+            float v = (c.z0 + c.dz * static_cast<float>(i)) * 65535.0f + 0.5f;
+            const std::uint16_t want =
+                !(v >= 0.0f) ? 0 : (v > 65535.0f ? 65535 : static_cast<std::uint16_t>(v));
+            ASSERT_EQ(out[i], want) << "z0 " << c.z0 << " dz " << c.dz << " at " << i;
+        }
+    }
+}
+
+}  // namespace
