@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what Velmora needs on Debian 12, builds it, and plays the demo game or runs the tests.
-#   ./velmora.sh play    build optimised (Release, in build-release/) and start the demo game
+#   ./velmora.sh play    build and start the game (the demo game)
 #   ./velmora.sh test    build and run every test
 #   ./velmora.sh check   build with AddressSanitizer and UndefinedBehaviorSanitizer, run the tests
 set -euo pipefail
@@ -38,9 +38,8 @@ run_tests() {  # run_tests DIR
 case "${1:-}" in
     play)
         install_packages
-        # Release: the frame's fills and blends are vectorised at -O3.
-        build build-release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF -DCMAKE_BUILD_TYPE=Release
-        cd build-release/bin && exec ./velmora
+        build build -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
+        cd build/bin && exec ./velmora
         ;;
     test)
         install_packages

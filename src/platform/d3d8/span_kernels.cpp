@@ -1,6 +1,7 @@
-// Output loops. Source-over blending works on two channels at once in 16-bit lanes of a 32-bit
-// word (red/blue, then alpha/green); every product stays below 2^16, and the division by 255 is
-// the exact rounded one, so results do not depend on the lane trick.
+// Output loops, compiled for plain x86-64 and for AVX2, picked once by what the processor has.
+// Source-over blending works on two channels at once in 16-bit lanes of a 32-bit word
+// (red/blue, then alpha/green); every product stays below 2^16, and the division by 255 is the
+// exact rounded one, so results do not depend on the lane trick.
 #include "platform/d3d8/span_kernels.h"
 
 #include <immintrin.h>
@@ -31,8 +32,9 @@ int VectorRampPart(const OutputState&, const std::uint32_t*, int, std::uint32_t*
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace avx2 {
-#include "platform/d3d8/span_loops.inc"
 #include "platform/d3d8/span_vector_avx2.inc"
+// The vector bodies first: the loops call them.
+#include "platform/d3d8/span_loops.inc"
 }  // namespace avx2
 #pragma GCC pop_options
 
