@@ -1,0 +1,5 @@
+#include "audio/sound.h"
+
+int Sound::Load(const std::string&) {
+    return 0;
+}
