@@ -1,0 +1,55 @@
+#include "fuzz_support.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "archive/paths.h"
+#include "graphics/graphics.h"
+
+namespace fuzz {
+
+namespace {
+
+void RemoveScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(ScratchFolder(), ignored);
+}
+
+}  // namespace
+
+const std::string& ScratchFolder() {
+    static const std::string folder = [] {
+        // tmpfs when there is one: the targets write a file for every input.
+        const char* root = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        std::string pattern = std::string(root) + "/velmora-fuzz-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) abort();
+        return pattern + "/";
+    }();
+    // Registered once the name exists, so that it runs before the name is destroyed.
+    static const bool removed_at_exit = std::atexit(RemoveScratchFolder) == 0;
+    (void)removed_at_exit;
+    return folder;
+}
+
+void UseScratchAsBaseDirectory() {
+    BaseDirectory = ScratchFolder();
+}
+
+std::string WriteScratchFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
+    const std::string path = ScratchFolder() + name;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) abort();
+    if (size > 0 && std::fwrite(data, 1, size, file) != size) abort();
+    std::fclose(file);
+    return path;
+}
+
+bool StartSoftwareDevice() {
+    static const bool started =
+        Graphics::Create(nullptr, 3, 640, 480, D3DFMT_R5G6B5, D3DFMT_D16) == 0;
+    return started;
+}
+
+}  // namespace fuzz
