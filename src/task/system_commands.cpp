@@ -4,7 +4,7 @@
 #include <string>
 
 #include "audio/sound_player.h"
-#include "controls/script_control.h"
+#include "controls/script_control_factory.h"
 #include "frame/input_snapshot.h"
 #include "frame/shared_helpers.h"
 #include "novel/message_window_config.h"
@@ -23,8 +23,6 @@ namespace {
 
 constexpr std::int32_t kFirstCommand = 52;
 constexpr std::int32_t kLastCommand = 125;
-// Words of a control record's header: type, rectangle, sheet and priority.
-constexpr std::uint32_t kRecordHeaderWords = 5;
 // The face of every text box a script sets up.
 constexpr const char* kTextBoxFace = kGothicFace;
 
@@ -118,9 +116,11 @@ std::int32_t ScriptTask::RunCommands() {
 
 void ScriptTask::CreateScriptObject(std::int32_t group, std::int32_t x, std::int32_t y,
                                     std::uint32_t record) {
-    const std::int32_t* words = machine_.CodePointer(record, kRecordHeaderWords);
+    const std::int32_t* words = machine_.CodePointer(record, ScriptObjectRecord::kHeaderWords);
     if (!words) return;
-    CreateScriptControl(this, group, x, y, words);
+    // The record is read in place: its payload may use every word up to the image's end.
+    const std::size_t available = machine_.CodeWordCount() - record / 4;
+    CreateScriptControl(this, group, x, y, ScriptObjectRecord{{words, available}});
 }
 
 void ScriptTask::RunSaveCommand(std::int32_t opcode) {
