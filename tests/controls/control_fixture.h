@@ -112,6 +112,11 @@ class ControlTest : public InputTest {
         GameFrame();
         Button(0, false);
     }
+    // The click, then one more frame in which the button comes up, ready for the next click.
+    void ClickAndRelease(int x, int y) {
+        ClickAt(x, y);
+        GameFrame();
+    }
     void HoverAt(int x, int y) {
         MoveTo(x, y);
         GameFrame();
