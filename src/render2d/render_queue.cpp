@@ -78,41 +78,42 @@ bool RenderQueue::SheetTextureFor(std::int32_t sheet, int* texture) const {
     return true;
 }
 
-void RenderQueue::Execute(const DepthSortedList::Entry& entry) {
-    const std::int32_t i = entry.index;
+template <typename Command, typename DrawFn>
+void RenderQueue::ExecuteFrom(Command* pool, int size, std::int32_t index, DrawFn draw) {
+    if (index < 0 || index >= size) return;
     int texture = -1;
+    if (!SheetTextureFor(pool[index].sheet, &texture)) return;
+    draw(pool[index], texture);
+}
+
+void RenderQueue::Execute(const DepthSortedList::Entry& entry) {
+    // The command draws with its sheet's texture on stage 0; the 3D model paths bind it
+    // themselves, once the model has passed its culling.
+    auto bound = [](auto& command, int texture) {
+        TextureTable::SetToStage(texture, 0);
+        command.Draw();
+    };
+    const std::int32_t i = entry.index;
     switch (entry.type) {
         case kWorldQuad:
-            if (i < 0 || i >= kWorldQuadPoolSize) return;
-            if (!SheetTextureFor(world_quads_[i].sheet, &texture)) return;
-            TextureTable::SetToStage(texture, 0);
-            world_quads_[i].Draw();
+            ExecuteFrom(world_quads_, kWorldQuadPoolSize, i, bound);
             return;
         case kModel:
-            if (i < 0 || i >= kModelPoolSize) return;
-            if (!SheetTextureFor(models_[i].sheet, &texture)) return;
-            model_.DrawModel(models_[i], texture);
+            ExecuteFrom(models_, kModelPoolSize, i,
+                        [this](ModelCommand& c, int texture) { model_.DrawModel(c, texture); });
             return;
         case kScreenQuad:
-            if (i < 0 || i >= kScreenQuadPoolSize) return;
-            if (!SheetTextureFor(screen_quads_[i].sheet, &texture)) return;
-            TextureTable::SetToStage(texture, 0);
-            screen_quads_[i].Draw();
+            ExecuteFrom(screen_quads_, kScreenQuadPoolSize, i, bound);
             return;
         case kMesh:
-            if (i < 0 || i >= kMeshPoolSize) return;
-            if (!SheetTextureFor(meshes_[i].sheet, &texture)) return;
-            TextureTable::SetToStage(texture, 0);
-            meshes_[i].Draw();
+            ExecuteFrom(meshes_, kMeshPoolSize, i, bound);
             return;
         case kObject:
-            if (i < 0 || i >= kObjectPoolSize) return;
-            if (!SheetTextureFor(objects_[i].sheet, &texture)) return;
-            model_.DrawObject(objects_[i], texture);
+            ExecuteFrom(objects_, kObjectPoolSize, i,
+                        [this](ObjectCommand& c, int texture) { model_.DrawObject(c, texture); });
             return;
         case kPicture:
-            if (i < 0 || i >= kPicturePoolSize) return;
-            pictures_[i].Draw();
+            if (i >= 0 && i < kPicturePoolSize) pictures_[i].Draw();
             return;
         default:
             return;

@@ -113,6 +113,9 @@ class RenderQueue : public RenderModule {
     // The texture handle a command's sheet binds (-1 none, also for sheet -1); false for a
     // sheet that does not exist, whose command is not drawn.
     bool SheetTextureFor(std::int32_t sheet, int* texture) const;
+    // Draws entry index of the pool through draw (command, its sheet's texture handle).
+    template <typename Command, typename DrawFn>
+    void ExecuteFrom(Command* pool, int size, std::int32_t index, DrawFn draw);
     void Execute(const DepthSortedList::Entry& entry);
     void DrainFront(DepthSortedList& list);
     // The device is going away: forget every texture handle before the table is emptied.

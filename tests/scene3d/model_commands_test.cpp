@@ -3,6 +3,7 @@
 // on the device, triangle counts, and the commands' pools.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -88,24 +89,23 @@ class ModelCommandsTest : public Scene3DRenderTest {
         return object;
     }
 
-    ModelCommand* Model(float x, float y, float z) {
+    // A fresh command of the pool at the position, queued on layer 0.
+    template <typename Command>
+    Command* Queue(Command* (RenderQueue::*alloc)(std::int32_t*), std::int32_t type, float x,
+                   float y, float z) {
         std::int32_t index = -1;
-        ModelCommand* m = queue_->AllocModel(&index);
-        if (!m) return nullptr;
-        *m = ModelCommand();
-        m->SetPosition(x, y, z);
-        queue_->Insert(0, RenderQueue::kModel, index, 0.5f);
-        return m;
+        Command* c = (queue_->*alloc)(&index);
+        if (!c) return nullptr;
+        *c = Command();
+        c->SetPosition(x, y, z);
+        queue_->Insert(0, type, index, 0.5f);
+        return c;
     }
-
+    ModelCommand* Model(float x, float y, float z) {
+        return Queue(&RenderQueue::AllocModel, RenderQueue::kModel, x, y, z);
+    }
     ObjectCommand* Object(float x, float y, float z) {
-        std::int32_t index = -1;
-        ObjectCommand* o = queue_->AllocObject(&index);
-        if (!o) return nullptr;
-        *o = ObjectCommand();
-        o->SetPosition(x, y, z);
-        queue_->Insert(0, RenderQueue::kObject, index, 0.5f);
-        return o;
+        return Queue(&RenderQueue::AllocObject, RenderQueue::kObject, x, y, z);
     }
 
     std::unique_ptr<scene3d_test::TestFolder> folder_;
@@ -194,6 +194,29 @@ TEST_F(ModelCommandsTest, AnAnimatedModelIsPosedAndSkinnedInWhiteLight) {
     DWORD blend = 99;
     Graphics::Device()->GetRenderState(D3DRS_VERTEXBLEND, &blend);
     EXPECT_EQ(blend, DWORD{D3DVBF_DISABLE});
+}
+
+TEST_F(ModelCommandsTest, AModelWithALightTakesItsColoursAndDirection) {
+    folder_->Put("walk.bin", scene3d_test::AnimeWriter(ThreeFrames()).Bytes());
+    ASSERT_EQ(queue_->Model().anime.Load("walk.bin"), 1);
+    LoggingObject* object = PutModel(0x1116);
+    D3DLIGHT8 record{};
+    record.Type = D3DLIGHT_DIRECTIONAL;
+    record.Ambient = {0.1f, 0.2f, 0.3f, 0.4f};
+    record.Diffuse = {0.5f, 0.6f, 0.7f, 0.8f};
+    record.Direction = {2, 0, 0};
+    ModelCommand* m = Model(300, 200, 0.5f);
+    ASSERT_NE(m, nullptr);
+    m->animation = 0;
+    m->light = LightTable::Add(new Light(record));
+    DrawFrame();
+    ASSERT_EQ(log_, "SKD");
+    const float* c = object->constants_at_draw;
+    EXPECT_FLOAT_EQ(c[4 * 1 + 0], -2.0f / std::sqrt(5.0f));
+    EXPECT_FLOAT_EQ(c[4 * 1 + 3], 1.0f / std::sqrt(5.0f));
+    EXPECT_EQ(std::vector<float>(c + 28, c + 36),
+              (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f}));
+    LightTable::DisableLighting();
 }
 
 TEST_F(ModelCommandsTest, AModelOfAnUnskinnedFormatIsPreparedButNotDrawn) {
