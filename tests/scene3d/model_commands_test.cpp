@@ -89,12 +89,9 @@ class ModelCommandsTest : public Scene3DRenderTest {
         return object;
     }
 
-    // A fresh command of the pool at the position, queued on layer 0.
+    // The command just taken from its pool, reset, placed and queued on layer 0.
     template <typename Command>
-    Command* Queue(Command* (RenderQueue::*alloc)(std::int32_t*), std::int32_t type, float x,
-                   float y, float z) {
-        std::int32_t index = -1;
-        Command* c = (queue_->*alloc)(&index);
+    Command* Queue(Command* c, std::int32_t index, std::int32_t type, float x, float y, float z) {
         if (!c) return nullptr;
         *c = Command();
         c->SetPosition(x, y, z);
@@ -102,10 +99,14 @@ class ModelCommandsTest : public Scene3DRenderTest {
         return c;
     }
     ModelCommand* Model(float x, float y, float z) {
-        return Queue(&RenderQueue::AllocModel, RenderQueue::kModel, x, y, z);
+        std::int32_t index = -1;
+        ModelCommand* c = queue_->AllocModel(&index);
+        return Queue(c, index, RenderQueue::kModel, x, y, z);
     }
     ObjectCommand* Object(float x, float y, float z) {
-        return Queue(&RenderQueue::AllocObject, RenderQueue::kObject, x, y, z);
+        std::int32_t index = -1;
+        ObjectCommand* c = queue_->AllocObject(&index);
+        return Queue(c, index, RenderQueue::kObject, x, y, z);
     }
 
     std::unique_ptr<scene3d_test::TestFolder> folder_;
