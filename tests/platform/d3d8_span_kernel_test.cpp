@@ -1,6 +1,6 @@
 // The output loops against a plain per-pixel model of the same rules, on random spans of every
 // length up to a few vector widths: the vector bodies and the scalar tails must agree with the
-// model pixel for pixel and depth for depth.
+// model pixel for pixel and depth for depth. Fills and depth ramps likewise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,6 +134,26 @@ TEST(SpanKernelTest, DepthRampsMatchTheirQuantisedValues) {
             const std::uint16_t want =
                 !(v >= 0.0f) ? 0 : (v > 65535.0f ? 65535 : static_cast<std::uint16_t>(v));
             ASSERT_EQ(out[i], want) << "z0 " << c.z0 << " dz " << c.dz << " at " << i;
+        }
+    }
+}
+
+TEST(SpanKernelTest, FillsWriteTheValueExactlyOverTheRun) {
+    // Values with equal bytes take another road than the rest.
+    const std::uint32_t colors[] = {0, 0xFFFFFFFFu, 0xFF203040u, 0x01010100u};
+    const std::uint16_t depths[] = {0, 0xFFFF, 0x6666, 0x00FF};
+    for (int count = 0; count < 40; ++count) {
+        for (int i = 0; i < 4; ++i) {
+            std::vector<std::uint32_t> c(count + 2, 0x5A5A5A5Au);
+            std::vector<std::uint16_t> d(count + 2, 0x5A5A);
+            platform::d3d8::FillSpan(c.data() + 1, count, colors[i]);
+            platform::d3d8::FillSpan(d.data() + 1, count, depths[i]);
+            std::vector<std::uint32_t> wantC(count + 2, colors[i]);
+            std::vector<std::uint16_t> wantD(count + 2, depths[i]);
+            wantC.front() = wantC.back() = 0x5A5A5A5Au;
+            wantD.front() = wantD.back() = 0x5A5A;
+            ASSERT_EQ(c, wantC) << "count " << count << " value " << colors[i];
+            ASSERT_EQ(d, wantD) << "count " << count << " value " << depths[i];
         }
     }
 }

@@ -76,7 +76,11 @@ int ClipAgainst(const RasterVertex* in, int n, RasterVertex* out, int axis, floa
 // whichever triangle, plane or span loop computed it.
 inline std::int64_t TexelIndex(double s) {
     if (!(s > -1.0e9 && s < 1.0e9)) return 0;  // NaN and absurd coordinates
-    return static_cast<std::int64_t>(std::floor(s * 256.0 + 0.5)) >> 8;
+    // floor, without a library call: the value is far inside the int64 range.
+    const double f = s * 256.0 + 0.5;
+    std::int64_t i = static_cast<std::int64_t>(f);
+    if (static_cast<double>(i) > f) --i;
+    return i >> 8;
 }
 
 inline int WrapTexel(std::int64_t i, int size, D3DTEXTUREADDRESS mode) {
@@ -325,6 +329,12 @@ void Rasterizer::Prepare(const RasterState& state, const RasterVertex* const* v,
     s->fastDepth.depth = state.output.depthWrite ? DepthKind::kWriteOnly : DepthKind::kNone;
     s->noDepth = s->out;
     s->noDepth.depth = DepthKind::kNone;
+    // Zero slopes are exact: the plane then gives the same value whatever the other axis.
+    s->uSameEveryRow = !s->perspective && s->pu.dy == 0;
+    s->vSameAlongRow = !s->perspective && s->pv.dx == 0;
+    s->writeOut = PickSpanWriter(s->out, s->uniform);
+    s->writeFastDepth = PickSpanWriter(s->fastDepth, s->uniform);
+    s->writeNoDepth = PickSpanWriter(s->noDepth, s->uniform);
     s->depthValue = QuantizeDepth(s->pz.base);
     if (s->uniform) src_[0] = s->flatColor;
     if (s->useDepth && s->constDepth) std::fill(z_.get(), z_.get() + (xHi - xLo), s->depthValue);
@@ -343,10 +353,28 @@ void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, 
         auto texU = [&](int x) { return TexelIndex(s.pu.At(x, yc) * toSurface(x) * tw); };
         auto texV = [&](int x) { return TexelIndex(s.pv.At(x, yc) * toSurface(x) * th); };
         const int last = x0 + count - 1;
-        const std::int64_t u0 = s.oneToOne ? texU(x0) : 0, v0 = s.oneToOne ? texV(x0) : 0;
+        std::int64_t u0 = 0, v0 = 0;
+        bool straight = false;
         // Texels mapped 1:1 along the span: one texel row, consecutive texels. The planes are
         // linear, so equal texel steps at both ends mean equal steps throughout.
-        if (s.oneToOne && texU(last) == u0 + (count - 1) && texV(last) == v0) {
+        if (s.oneToOne) {
+            if (s.uSameEveryRow && s.runX0 == x0 && s.runCount == count) {
+                u0 = s.runU0;
+                straight = s.runUStraight;
+            } else {
+                u0 = texU(x0);
+                straight = texU(last) == u0 + (count - 1);
+                if (s.uSameEveryRow) {
+                    s.runX0 = x0;
+                    s.runCount = count;
+                    s.runU0 = u0;
+                    s.runUStraight = straight;
+                }
+            }
+            v0 = texV(x0);
+            straight = straight && (s.vSameAlongRow || texV(last) == v0);
+        }
+        if (straight) {
             const std::uint8_t* row = tex->Row(WrapTexel(v0, th, state.texture.addressV));
             int tx = WrapTexel(u0, tw, state.texture.addressU);
             const D3DFORMAT format = tex->Format();
@@ -409,7 +437,7 @@ void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, 
     }
     auto* dest = reinterpret_cast<std::uint32_t*>(state.target->Row(y)) + x0;
     if (!s.useDepth) {
-        WriteSpan(s.out, colors, s.uniform, count, dest, nullptr, zs);
+        s.writeOut(s.out, colors, count, dest, nullptr, zs);
         return;
     }
     auto* depthRow = reinterpret_cast<std::uint16_t*>(state.depth->Row(y)) + x0;
@@ -420,9 +448,13 @@ void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, 
         // the row holds this depth everywhere, writing it is no work either.
         if (s.out.depth == DepthKind::kLessEqual && s.depthValue <= floor) {
             const bool same = floor == s.depthValue && ceiling == s.depthValue;
-            WriteSpan(same ? s.noDepth : s.fastDepth, colors, s.uniform, count, dest, depthRow, zs);
+            if (same) {
+                s.writeNoDepth(s.noDepth, colors, count, dest, depthRow, zs);
+            } else {
+                s.writeFastDepth(s.fastDepth, colors, count, dest, depthRow, zs);
+            }
         } else {
-            WriteSpan(s.out, colors, s.uniform, count, dest, depthRow, zs);
+            s.writeOut(s.out, colors, count, dest, depthRow, zs);
         }
         if (s.out.depthWrite) {
             floor = std::min(floor, s.depthValue);

@@ -78,6 +78,13 @@ class Rasterizer {
         int tw, th;
         std::uint16_t depthValue;
         OutputState out, fastDepth, noDepth;
+        SpanWriter writeOut, writeFastDepth, writeNoDepth;
+        // A 1:1 draw whose u does not change down the screen (a screen rectangle) has the same
+        // texel columns on every span of the same start and length: the last test is kept.
+        bool uSameEveryRow, vSameAlongRow;
+        mutable int runX0 = -1, runCount = 0;
+        mutable std::int64_t runU0 = 0;
+        mutable bool runUStraight = false;
     };
 
     void DrawClipped(const RasterState& state, const RasterVertex* v);

@@ -6,6 +6,9 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+#include <limits>
+
 #pragma GCC optimize("O3")
 
 namespace platform::d3d8 {
@@ -40,14 +43,16 @@ namespace avx2 {
 
 }  // namespace
 
+SpanWriter PickSpanWriter(const OutputState& state, bool uniform) {
+    static const bool kAvx2 = __builtin_cpu_supports("avx2");
+    if (kAvx2) return uniform ? avx2::PickAlpha<true>(state) : avx2::PickAlpha<false>(state);
+    return uniform ? generic::PickAlpha<true>(state) : generic::PickAlpha<false>(state);
+}
+
 void WriteSpan(const OutputState& state, const std::uint32_t* src, bool uniform, int count,
                std::uint32_t* dest, std::uint16_t* depthRow, const std::uint16_t* z) {
     if (count <= 0) return;
-    static const bool kAvx2 = __builtin_cpu_supports("avx2");
-    auto fn = kAvx2
-                  ? (uniform ? avx2::PickAlpha<true>(state) : avx2::PickAlpha<false>(state))
-                  : (uniform ? generic::PickAlpha<true>(state) : generic::PickAlpha<false>(state));
-    fn(state, src, count, dest, depthRow, z);
+    PickSpanWriter(state, uniform)(state, src, count, dest, depthRow, z);
 }
 
 void WriteRampSpan(const OutputState& state, const std::uint32_t* src, bool uniform, int count,
@@ -74,7 +79,17 @@ void ModulateSpan(std::uint32_t* colors, int count, std::uint32_t factor) {
     }
 }
 
-void FillSpan(std::uint32_t* out, std::size_t count, std::uint32_t value) {
+namespace {
+
+// A value whose bytes are all equal (black, white, the far depth) is a memset, which the C
+// library does with the widest stores the processor has.
+template <class T>
+void Fill(T* out, std::size_t count, T value) {
+    const auto byte = static_cast<std::uint8_t>(value);
+    if (value == static_cast<T>(byte * (std::numeric_limits<T>::max() / 255))) {
+        std::memset(out, byte, count * sizeof(T));
+        return;
+    }
     static const bool kAvx2 = __builtin_cpu_supports("avx2");
     if (kAvx2) {
         avx2::FillLoop(out, count, value);
@@ -83,13 +98,14 @@ void FillSpan(std::uint32_t* out, std::size_t count, std::uint32_t value) {
     }
 }
 
+}  // namespace
+
+void FillSpan(std::uint32_t* out, std::size_t count, std::uint32_t value) {
+    Fill(out, count, value);
+}
+
 void FillSpan(std::uint16_t* out, std::size_t count, std::uint16_t value) {
-    static const bool kAvx2 = __builtin_cpu_supports("avx2");
-    if (kAvx2) {
-        avx2::FillLoop(out, count, value);
-    } else {
-        generic::FillLoop(out, count, value);
-    }
+    Fill(out, count, value);
 }
 
 void FillDepthSpan(std::uint16_t* out, int count, float z0, float dz) {

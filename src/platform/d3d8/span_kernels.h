@@ -31,8 +31,15 @@ struct OutputState {
     std::uint32_t alphaFill = 0;
 };
 
-// Writes count pixels. src holds count colours, or one colour for all when uniform is set.
-// depthRow and z (count values) are used only when the state tests depth.
+// Writes count pixels (at least 1). src holds count colours, or one colour for all when uniform
+// is set. depthRow and z (count values) are used only when the state tests depth.
+using SpanWriter = void (*)(const OutputState& state, const std::uint32_t* src, int count,
+                            std::uint32_t* dest, std::uint16_t* depthRow, const std::uint16_t* z);
+
+// The loop for these settings, picked once for a draw's spans.
+SpanWriter PickSpanWriter(const OutputState& state, bool uniform);
+
+// The picked loop, for count 0 too.
 void WriteSpan(const OutputState& state, const std::uint32_t* src, bool uniform, int count,
                std::uint32_t* dest, std::uint16_t* depthRow, const std::uint16_t* z);
 
