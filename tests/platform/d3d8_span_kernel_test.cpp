@@ -1,6 +1,6 @@
 // The output loops against a plain per-pixel model of the same rules, on random spans of every
 // length up to a few vector widths: the vector bodies and the scalar tails must agree with the
-// model pixel for pixel and depth for depth. Fills and depth ramps likewise.
+// model pixel for pixel and depth for depth. Modulation, fills and depth ramps likewise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,6 +134,27 @@ TEST(SpanKernelTest, DepthRampsMatchTheirQuantisedValues) {
             const std::uint16_t want =
                 !(v >= 0.0f) ? 0 : (v > 65535.0f ? 65535 : static_cast<std::uint16_t>(v));
             ASSERT_EQ(out[i], want) << "z0 " << c.z0 << " dz " << c.dz << " at " << i;
+        }
+    }
+}
+
+TEST(SpanKernelTest, ModulateMatchesTheChannelProducts) {
+    std::mt19937 rng(64);
+    const std::uint32_t factors[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0x00FFFFFFu, 0xC0408020u, 0};
+    for (std::uint32_t factor : factors) {
+        for (int count = 0; count < 40; ++count) {
+            std::vector<std::uint32_t> colors(count);
+            for (auto& c : colors) c = rng();
+            std::vector<std::uint32_t> want = colors;
+            for (auto& c : want) {
+                std::uint32_t out = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    out |= Div255(((c >> shift) & 255) * ((factor >> shift) & 255)) << shift;
+                }
+                c = out;
+            }
+            platform::d3d8::ModulateSpan(colors.data(), count, factor);
+            ASSERT_EQ(colors, want) << "factor " << factor << " count " << count;
         }
     }
 }

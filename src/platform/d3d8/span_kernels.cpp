@@ -24,6 +24,9 @@ int VectorPart(const OutputState&, const std::uint32_t*, int, std::uint32_t*, st
 int VectorDepth(std::uint16_t*, int, float, float) {
     return 0;
 }
+int VectorModulate(std::uint32_t*, int, std::uint32_t) {
+    return 0;
+}
 template <bool Uniform, AlphaTestKind Alpha, BlendKind Blend>
 int VectorRampPart(const OutputState&, const std::uint32_t*, int, std::uint32_t*, std::uint16_t*,
                    float, float) {
