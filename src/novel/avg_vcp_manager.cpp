@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 
 #include "archive/paths.h"
 #include "audio/sound_player.h"
@@ -40,21 +39,9 @@ std::int32_t TruncToInt(float v) {
     return static_cast<std::int32_t>(v);
 }
 
-// The music stream answers whether the file opened; a player that does not answer is taken
-// to have opened it.
-template <typename Player>
-int LoadMusicWith(Player* sound, const std::string& path) {
-    if constexpr (std::is_void_v<decltype(sound->LoadBgm(path))>) {
-        sound->LoadBgm(path);
-        return 1;
-    } else {
-        return sound->LoadBgm(path) == 1 ? 1 : 0;
-    }
-}
-
 int LoadMusic(const std::string& path) {
     SoundPlayer* sound = SoundPlayer::Instance();
-    return sound ? LoadMusicWith(sound, path) : 0;
+    return sound != nullptr && sound->LoadBgm(path) == 1 ? 1 : 0;
 }
 
 bool IsFinite(float v) {

@@ -56,6 +56,7 @@ void SaveContext::Unregister(const std::string& name) {
 
 void SaveContext::Init(int i) {
     index_ = i;
+    loaded_game_pending = false;
     GameStateNovelFiles[i].AllocVariables();
     Register(&GameStateNovelFiles[i], kStoryStackChunk);
     Register(&GameStateScenes[i], kSceneChunk);

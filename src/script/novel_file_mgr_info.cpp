@@ -35,13 +35,8 @@ std::uint8_t* NovelFileMgrInfo::GetData() {
 
 std::uint32_t NovelFileMgrInfo::DataSize() const {
     std::uint64_t size = kChunkFixedSize + 4 * std::uint64_t{variable_count_};
-    bool saveable = true;
-    for (const auto& frame : frames_) {
-        frame->AddRecordSize(&size);
-        saveable = saveable &&
-                   frame->Machine().MainContext()->var_size <= ScriptFrame::kMaxSavedVariableWords;
-    }
-    if (!saveable || size > kLargestData) {
+    for (const auto& frame : frames_) frame->AddRecordSize(&size);
+    if (size > kLargestData) {
         return UINT32_MAX - static_cast<std::uint32_t>(name_.size()) - kRecordHeaderSize;
     }
     return static_cast<std::uint32_t>(size);

@@ -35,8 +35,7 @@ class NovelFileMgrInfo : public SaveChunk {
 
     std::uint8_t* AllocData(std::uint32_t n) override;
     std::uint8_t* GetData() override;
-    // A stack that no record could hold (a frame's variable area too large) reports a size
-    // that the chunk store refuses to build.
+    // A stack too large for one image reports a size that the chunk store refuses to build.
     std::uint32_t DataSize() const override;
     std::uint8_t* WriteRecord(std::uint8_t* position) override;
     // Every count and length is checked first; on any error the stack and the variables stay

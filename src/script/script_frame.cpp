@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "save/byte_order.h"
+#include "script/vcp_code_file.h"
 
 // The context is saved byte for byte; its fields are little-endian on every target we build.
 static_assert(std::endian::native == std::endian::little);
@@ -59,7 +60,7 @@ std::uint64_t ScriptFrame::CheckRecord(const std::uint8_t* source, std::uint64_t
     VCPContext context;
     std::memcpy(&context, source, sizeof context);
     if (context.value_depth > kVcpStackDepth || context.return_depth > kVcpStackDepth) return 0;
-    if (SavedVariableWords(context) > kMaxSavedVariableWords) return 0;
+    if (SavedVariableWords(context) > kVcpMaxVarSize) return 0;
     const std::uint64_t size = std::uint64_t{kRecordFixedSize} +
                                byte_order::GetU32(source + kNameLengthAt) +
                                4 * std::uint64_t{SavedVariableWords(context)};

@@ -16,8 +16,6 @@ class ScriptFrame {
   public:
     // Bytes of a record before the name.
     static constexpr std::uint32_t kRecordFixedSize = sizeof(VCPContext) + 4;
-    // Largest variable area a record holds (16 MB); a frame with a larger one cannot be saved.
-    static constexpr std::uint32_t kMaxSavedVariableWords = 1u << 22;
 
     ScriptFrame() = default;
     virtual ~ScriptFrame();
@@ -50,8 +48,8 @@ class ScriptFrame {
     std::uint64_t RecordSize() const;
 
     // The size of the well-formed record at source within `left` bytes, or 0 when it does not
-    // fit, its context is impossible (a stack depth above 128) or its variable area is larger
-    // than a record may hold.
+    // fit or its context is impossible: a stack depth above 128, or a variable area larger
+    // than any code file may declare.
     static std::uint64_t CheckRecord(const std::uint8_t* source, std::uint64_t left);
 
   private:

@@ -117,7 +117,9 @@ void VCPMachine::Unload() {
     strings_.Clear();
 }
 
-void VCPMachine::FreeDeleter::operator()(std::int32_t* p) const { std::free(p); }
+void VCPMachine::FreeDeleter::operator()(std::int32_t* p) const {
+    std::free(p);
+}
 
 std::int32_t* VCPMachine::AllocVariables(std::uint32_t count) {
     vars_.reset();
