@@ -134,6 +134,52 @@ TEST_F(ModelCommandsTest, AnUnanimatedModelIsDrawnWithItsWorldMatrixWhenInView) 
     EXPECT_FLOAT_EQ(object->world_at_draw._41, -5);
 }
 
+// A 10 by 10 square around its origin, drawn through the device's world, view and projection;
+// red when placed nearer than z 0.5, blue otherwise, so two placements can be told apart.
+class SquareObject : public Object3D {
+  public:
+    void Draw() override {
+        IDirect3DDevice8* device = Graphics::Device();
+        D3DMATRIX world;
+        device->GetTransform(D3DTS_WORLD, &world);
+        const D3DCOLOR c = world._43 < 0.5f ? 0xFFFF0000 : 0xFF0000FF;
+        const struct {
+            float x, y, z;
+            D3DCOLOR color;
+        } v[6] = {{-5, -5, 0, c}, {5, -5, 0, c}, {-5, 5, 0, c},
+                  {-5, 5, 0, c},  {5, -5, 0, c}, {5, 5, 0, c}};
+        device->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(v[0]));
+    }
+    void Prepare() override {}
+    void PrepareShaded() override {}
+    DWORD VertexFormat() override { return D3DFVF_XYZ | D3DFVF_DIFFUSE; }
+    int PrepareSkinned() override { return 0; }
+};
+
+TEST_F(ModelCommandsTest, ModelsAreDrawnWhereTheirPlacementPutsThemInDepthOrder) {
+    queue_->Model().object = Object3DTable::Add(new SquareObject());
+    // Under the main camera world x runs right to left: x 300 is centred on column 340, x 305
+    // on column 335. The near square is queued with the smaller key, so layer 1 draws it
+    // first and the depth test must keep the far one, twice as large, behind it.
+    std::int32_t near_index = -1, far_index = -1;
+    ModelCommand* near_model = queue_->AllocModel(&near_index);
+    ModelCommand* far_model = queue_->AllocModel(&far_index);
+    ASSERT_TRUE(near_model && far_model);
+    near_model->SetPosition(300, 200, 0.2f);
+    far_model->SetPosition(305, 200, 0.8f);
+    far_model->SetScale(2, 2, 1);
+    queue_->Insert(1, RenderQueue::kModel, near_index, 0.2f);
+    queue_->Insert(1, RenderQueue::kModel, far_index, 0.8f);
+    DrawFrame();
+    EXPECT_EQ(At(340, 200), 0xFF0000u);
+    EXPECT_EQ(At(343, 197), 0xFF0000u);
+    EXPECT_EQ(At(328, 200), 0x0000FFu);
+    EXPECT_EQ(At(335, 192), 0x0000FFu);
+    EXPECT_EQ(At(348, 200), 0u);
+    EXPECT_EQ(At(335, 212), 0u);
+}
+
 TEST_F(ModelCommandsTest, SlotAndAnimationNumbersTheQueueDoesNotHaveDrawNothing) {
     PutModel(0x1116);
     const struct {
