@@ -13,23 +13,19 @@
 
 namespace scene3d_test {
 
-struct NodeSpec {
+struct NodeContents {
     std::int32_t track = 0;
     std::int32_t bone = 0;
     std::string name;               // written as it is, zero bytes included
     D3DXMATRIX local{D3DMATRIX{}};  // written only for bone -1
-    std::vector<NodeSpec> children;
+    std::vector<NodeContents> children;
 };
 
-struct AnimeSpec {
+struct AnimeContents {
     std::uint32_t spare = 0;
     std::vector<D3DXMATRIX> offsets;
-    NodeSpec root;
+    NodeContents root;
     std::vector<std::vector<AnimeKey>> frames;  // frames[f][track]
-    // Counts written in the header; -1 writes the real one.
-    std::int64_t frame_count = -1;
-    std::int64_t track_count = -1;
-    std::int64_t palette_count = -1;
 };
 
 // Offsets of the fields of one written node record.
@@ -39,21 +35,17 @@ struct NodeFields {
 
 class AnimeWriter {
   public:
-    explicit AnimeWriter(const AnimeSpec& spec) {
+    explicit AnimeWriter(const AnimeContents& contents) {
         bytes_.assign(kAnimeMagic, kAnimeMagic + kAnimeMagicSize);
         const std::size_t tracks =
-            spec.frames.empty() ? CountNodes(spec.root) : spec.frames[0].size();
-        U32(spec.frame_count >= 0 ? static_cast<std::uint32_t>(spec.frame_count)
-                                  : static_cast<std::uint32_t>(spec.frames.size()));
-        U32(spec.track_count >= 0 ? static_cast<std::uint32_t>(spec.track_count)
-                                  : static_cast<std::uint32_t>(tracks));
-        U32(spec.palette_count >= 0 ? static_cast<std::uint32_t>(spec.palette_count)
-                                    : static_cast<std::uint32_t>(spec.offsets.size()));
-        U32(spec.spare);
-        for (const D3DXMATRIX& m : spec.offsets) Matrix(m);
-        Node(spec.root);
-        keys_at_ = bytes_.size();
-        for (const auto& frame : spec.frames) {
+            contents.frames.empty() ? CountNodes(contents.root) : contents.frames[0].size();
+        U32(static_cast<std::uint32_t>(contents.frames.size()));
+        U32(static_cast<std::uint32_t>(tracks));
+        U32(static_cast<std::uint32_t>(contents.offsets.size()));
+        U32(contents.spare);
+        for (const D3DXMATRIX& m : contents.offsets) Matrix(m);
+        Node(contents.root);
+        for (const auto& frame : contents.frames) {
             for (const AnimeKey& k : frame) {
                 for (float f :
                      {k.rotation.x, k.rotation.y, k.rotation.z, k.rotation.w, k.scale.x, k.scale.y,
@@ -66,12 +58,11 @@ class AnimeWriter {
 
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
     const std::vector<NodeFields>& Nodes() const { return nodes_; }
-    std::size_t KeysAt() const { return keys_at_; }
 
   private:
-    static std::size_t CountNodes(const NodeSpec& n) {
+    static std::size_t CountNodes(const NodeContents& n) {
         std::size_t count = 1;
-        for (const NodeSpec& c : n.children) count += CountNodes(c);
+        for (const NodeContents& c : n.children) count += CountNodes(c);
         return count;
     }
     void U32(std::uint32_t v) {
@@ -85,7 +76,7 @@ class AnimeWriter {
     void Matrix(const D3DXMATRIX& m) {
         for (int i = 0; i < 16; ++i) Float(m.m[i / 4][i % 4]);
     }
-    void Node(const NodeSpec& n) {
+    void Node(const NodeContents& n) {
         NodeFields fields;
         fields.track = bytes_.size();
         U32(static_cast<std::uint32_t>(n.track));
@@ -98,12 +89,11 @@ class AnimeWriter {
         nodes_.push_back(fields);
         bytes_.insert(bytes_.end(), n.name.begin(), n.name.end());
         if (n.bone == -1) Matrix(n.local);
-        for (const NodeSpec& c : n.children) Node(c);
+        for (const NodeContents& c : n.children) Node(c);
     }
 
     std::vector<std::uint8_t> bytes_;
     std::vector<NodeFields> nodes_;
-    std::size_t keys_at_ = 0;
 };
 
 inline void PutI32(std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v) {

@@ -56,16 +56,16 @@ std::vector<std::uint8_t> ShaderFile() {
 }
 
 // One track, three frames moving it along x by 0, 10 and 20.
-scene3d_test::AnimeSpec ThreeFrames() {
-    scene3d_test::AnimeSpec spec;
+scene3d_test::AnimeContents ThreeFrames() {
+    scene3d_test::AnimeContents contents;
     D3DXMATRIX identity;
-    spec.offsets = {*D3DXMatrixIdentity(&identity)};
+    contents.offsets = {*D3DXMatrixIdentity(&identity)};
     for (float x : {0.0f, 10.0f, 20.0f}) {
         AnimeKey k;
         k.translation = D3DXVECTOR3(x, 0, 0);
-        spec.frames.push_back({k});
+        contents.frames.push_back({k});
     }
-    return spec;
+    return contents;
 }
 
 class ModelCommandsTest : public Scene3DRenderTest {

@@ -11,9 +11,9 @@
 
 namespace {
 
-using scene3d_test::AnimeSpec;
+using scene3d_test::AnimeContents;
 using scene3d_test::AnimeWriter;
-using scene3d_test::NodeSpec;
+using scene3d_test::NodeContents;
 using scene3d_test::PutI32;
 
 constexpr float kHalf = 0.70710678f;  // cos and sin of 45 degrees
@@ -61,35 +61,35 @@ void ExpectMatrix(const D3DXMATRIX& a, const D3DXMATRIX& b) {
 
 // One track feeding palette entry 0: frame 0 at rest, frame 1 turned 90 degrees about z,
 // stretched three times along x and moved.
-AnimeSpec OneBone() {
-    AnimeSpec spec;
-    spec.offsets = {Translation(-1, 0, 0)};
-    spec.root.name = "root";
-    spec.frames = {{Key({0, 0, 0, 1}, {1, 1, 1}, {0, 0, 0})},
-                   {Key({0, 0, kHalf, kHalf}, {3, 1, 1}, {10, 20, 30})}};
-    return spec;
+AnimeContents OneBone() {
+    AnimeContents contents;
+    contents.offsets = {Translation(-1, 0, 0)};
+    contents.root.name = "root";
+    contents.frames = {{Key({0, 0, 0, 1}, {1, 1, 1}, {0, 0, 0})},
+                       {Key({0, 0, kHalf, kHalf}, {3, 1, 1}, {10, 20, 30})}};
+    return contents;
 }
 
 // A root without a palette entry (it carries a matrix) and two skinned children; the first
 // child's name field holds a zero byte.
-AnimeSpec ThreeNodes() {
-    AnimeSpec spec;
-    spec.offsets = {Translation(0, 0, 3), Translation(0, 0, 5)};
-    spec.root.bone = -1;
-    spec.root.name = "hips";
-    spec.root.local = Translation(7, 8, 9);
-    NodeSpec arm;
+AnimeContents ThreeNodes() {
+    AnimeContents contents;
+    contents.offsets = {Translation(0, 0, 3), Translation(0, 0, 5)};
+    contents.root.bone = -1;
+    contents.root.name = "hips";
+    contents.root.local = Translation(7, 8, 9);
+    NodeContents arm;
     arm.track = 1;
     arm.bone = 0;
     arm.name = std::string("arm\0pad", 7);
-    NodeSpec leg;
+    NodeContents leg;
     leg.track = 2;
     leg.bone = 1;
     leg.name = "leg";
-    spec.root.children = {arm, leg};
-    spec.frames = {{Moved(1, 0, 0), Moved(0, 2, 0), Moved(0, -2, 0)},
-                   {Moved(2, 0, 0), Moved(0, 4, 0), Moved(0, -4, 0)}};
-    return spec;
+    contents.root.children = {arm, leg};
+    contents.frames = {{Moved(1, 0, 0), Moved(0, 2, 0), Moved(0, -2, 0)},
+                       {Moved(2, 0, 0), Moved(0, 4, 0), Moved(0, -4, 0)}};
+    return contents;
 }
 
 class SkinAnimeTest : public testing::Test {
@@ -102,16 +102,16 @@ class SkinAnimeTest : public testing::Test {
         folder_.Put("anime.bin", bytes);
         return anime_.Load("anime.bin");
     }
-    int Load(const AnimeSpec& spec) { return Load(AnimeWriter(spec).Bytes()); }
+    int Load(const AnimeContents& contents) { return Load(AnimeWriter(contents).Bytes()); }
 
     scene3d_test::TestFolder folder_;
     SkinAnime anime_;
 };
 
 TEST_F(SkinAnimeTest, BlendsHalfwayAndBuildsThePaletteUnderWorldAndView) {
-    AnimeSpec spec = OneBone();
-    spec.spare = 77;
-    ASSERT_EQ(Load(spec), 1);
+    AnimeContents contents = OneBone();
+    contents.spare = 77;
+    ASSERT_EQ(Load(contents), 1);
     EXPECT_EQ(anime_.FrameCount(), 2);
     EXPECT_EQ(anime_.TrackCount(), 1);
     EXPECT_EQ(anime_.PaletteCount(), 1);
@@ -254,16 +254,16 @@ TEST_F(SkinAnimeTest, DamagedCountsLengthsAndIndicesAreRefused) {
 
 TEST_F(SkinAnimeTest, HierarchiesDeeperThanTheLimitAreRefused) {
     auto chain = [](int nodes) {
-        AnimeSpec spec;
-        spec.offsets = {Identity()};
-        spec.frames = {std::vector<AnimeKey>(static_cast<std::size_t>(nodes))};
-        NodeSpec* n = &spec.root;
+        AnimeContents contents;
+        contents.offsets = {Identity()};
+        contents.frames = {std::vector<AnimeKey>(static_cast<std::size_t>(nodes))};
+        NodeContents* n = &contents.root;
         for (int i = 1; i < nodes; ++i) {
             n->children.resize(1);
             n = &n->children[0];
             n->track = i;
         }
-        return spec;
+        return contents;
     };
     EXPECT_EQ(Load(chain(BoneNode::kMaxDepth + 1)), 1);
     EXPECT_EQ(Load(chain(BoneNode::kMaxDepth + 2)), 0);

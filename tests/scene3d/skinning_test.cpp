@@ -20,9 +20,9 @@
 
 namespace {
 
-using scene3d_test::AnimeSpec;
+using scene3d_test::AnimeContents;
 using scene3d_test::AnimeWriter;
-using scene3d_test::NodeSpec;
+using scene3d_test::NodeContents;
 
 // A shader token stream the device takes: version 1.1, one instruction word, the end token.
 std::vector<std::uint8_t> ShaderFile() {
@@ -116,21 +116,21 @@ TEST_F(Scene3DStartUp, DestroyingTheDeviceEmptiesObjectsCamerasAndLights) {
 
 // Two palette entries fed by two tracks; the palette is offset x track under identity world
 // and view.
-AnimeSpec TwoBones(int palette = 2) {
-    AnimeSpec spec;
+AnimeContents TwoBones(int palette = 2) {
+    AnimeContents contents;
     for (int k = 0; k < palette; ++k) {
         D3DXMATRIX m;
-        spec.offsets.push_back(*D3DXMatrixTranslation(&m, 1.0f + k, 2.0f * k, 3));
+        contents.offsets.push_back(*D3DXMatrixTranslation(&m, 1.0f + k, 2.0f * k, 3));
     }
-    spec.root.bone = 0;
-    NodeSpec child;
+    contents.root.bone = 0;
+    NodeContents child;
     child.track = 1;
     child.bone = palette - 1;
-    spec.root.children = {child};
+    contents.root.children = {child};
     AnimeKey moved;
     moved.translation = D3DXVECTOR3(0, 0, 10);
-    spec.frames = {{AnimeKey{}, moved}};
-    return spec;
+    contents.frames = {{AnimeKey{}, moved}};
+    return contents;
 }
 
 class Skinning : public Scene3DStartUp {
@@ -147,8 +147,8 @@ class Skinning : public Scene3DStartUp {
         SkinAnime::SetSkinWorld(identity);
         SkinAnime::SetSkinView(identity);
     }
-    void Load(const AnimeSpec& spec) {
-        folder_.Put("pose.bin", AnimeWriter(spec).Bytes());
+    void Load(const AnimeContents& contents) {
+        folder_.Put("pose.bin", AnimeWriter(contents).Bytes());
         ASSERT_EQ(anime_.Load("pose.bin"), 1);
         anime_.SetFrame(0);
         anime_.BuildBoneMatrices();
