@@ -1,50 +1,27 @@
 // The demo game played headless through velmora-replay: the title fades in, cross-fades to
-// dawn, waits for a new left click and quits through the orderly close.
+// dawn, shows its menu and quits through the orderly close when its quit button is clicked.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "e2e/demo_game_fixture.h"
 #include "e2e/program_runner.h"
 #include "platform/d3dx/image_decoder.h"
 
 namespace {
 
 using e2e::ProgramResult;
-using e2e::ScratchFolder;
 
-class DemoGameTest : public ::testing::Test {
-  protected:
-    // Plays the game in a folder of its own with the input script; the dump is kept.
-    ProgramResult Play(const std::string& input, const std::vector<std::string>& extra) {
-        e2e::InstallProgram("demo.adf", game_);
-        game_.Write("input.txt", input);
-        std::vector<std::string> args = {"--game",  game_.Path(),
-                                         "--input", game_.File("input.txt"),
-                                         "--dump",  game_.File("dump.json")};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return e2e::Run(e2e::BuiltProgram("velmora-replay"), args, {}, temp_.Path(), 60000);
-    }
-    // The text of the dump between "key": and the end of its value's line.
-    std::string Dumped(const std::string& key) const {
-        const std::string dump = game_.Read("dump.json");
-        const std::size_t at = dump.find("\"" + key + "\": ");
-        if (at == std::string::npos) return "";
-        const std::size_t from = at + key.size() + 4;
-        return dump.substr(from, dump.find('\n', from) - from);
-    }
-    int FirstGameVariable() const { return std::atoi(Dumped("game_variables").c_str() + 1); }
+// The quit button is the menu's fourth, 200 x 36 at (220, 402).
+constexpr char kQuitAt250[] = "240 move 320 420\n250 press mouse left\n251 release mouse left\n";
 
-    ScratchFolder game_, temp_;
-};
-
-constexpr char kClickAt250[] = "240 move 320 300\n250 press mouse left\n251 release mouse left\n";
-
-TEST_F(DemoGameTest, NewLeftClickOnTheTitleQuitsTheGameCleanly) {
-    ProgramResult result = Play(kClickAt250, {"--frames", "600"});
+TEST_F(DemoGameTest, ClickOnTheQuitButtonQuitsTheGameCleanly) {
+    ProgramResult result = Play(kQuitAt250, {"--frames", "600"});
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
-    // The click is seen in frame 250; the script runs on and quits in the next.
+    // The button sees the click in frame 250; the script jumps to its target and quits in the
+    // next.
     EXPECT_EQ(Dumped("frames"), "251,");
     EXPECT_EQ(Dumped("fatal_error"), "null,");
     EXPECT_EQ(FirstGameVariable(), 1);
@@ -52,11 +29,13 @@ TEST_F(DemoGameTest, NewLeftClickOnTheTitleQuitsTheGameCleanly) {
     EXPECT_NE(Dumped("flags").find("\"ReadedFlags\":[0]"), std::string::npos) << Dumped("flags");
 }
 
-TEST_F(DemoGameTest, HeldButtonsAndRightClicksDoNotEndTheClickWait) {
-    // The left button goes down before the wait and stays down; a right click comes during it.
-    ProgramResult result =
-        Play("100 press mouse left\n250 press mouse right\n251 release mouse right\n",
-             {"--frames", "320"});
+TEST_F(DemoGameTest, HeldButtonsAndRightClicksDoNotPressTheQuitButton) {
+    // The left button goes down over the quit button before the menu is up and stays down; a
+    // right click comes while the menu waits.
+    ProgramResult result = Play(
+        "90 move 320 420\n100 press mouse left\n250 press mouse right\n"
+        "251 release mouse right\n",
+        {"--frames", "320"});
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_EQ(Dumped("frames"), "320,");
     EXPECT_EQ(FirstGameVariable(), 0);
@@ -81,9 +60,9 @@ void ExpectNear(Rgb got, Rgb want, const char* where) {
 
 TEST_F(DemoGameTest, TitleFadesInFromBlackAndCrossFadesToDawnUnderTheCursor) {
     ProgramResult result = Play(
-        kClickAt250, {"--frames", "600", "--shot", "20:" + game_.File("black.png"), "--shot",
-                      "31:" + game_.File("covered.png"), "--shot", "61:" + game_.File("half.png"),
-                      "--shot", "245:" + game_.File("dawn.png")});
+        kQuitAt250, {"--frames", "600", "--shot", "20:" + game_.File("black.png"), "--shot",
+                     "31:" + game_.File("covered.png"), "--shot", "61:" + game_.File("half.png"),
+                     "--shot", "245:" + game_.File("dawn.png")});
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
     platform::DecodedImage black, covered, half, dawn;
     for (auto [name, image] : {std::pair{"black.png", &black}, std::pair{"covered.png", &covered},
@@ -99,13 +78,13 @@ TEST_F(DemoGameTest, TitleFadesInFromBlackAndCrossFadesToDawnUnderTheCursor) {
     // Thirty of the sixty fade steps: the layer's alpha is 127, the moon shows at about half.
     ExpectNear(PixelAt(half, 500, 110), {250 * 128 / 255, 240 * 128 / 255, 200 * 128 / 255},
                "moon half way");
-    // Dawn sky at the top left, the darkened caption band, the green hills.
+    // Dawn sky at the top left, the darkened caption band left of the caption, the green hills.
     ExpectNear(PixelAt(dawn, 10, 20), {245, 154, 96}, "sky");
-    ExpectNear(PixelAt(dawn, 300, 220), {(250 - 55) / 3, (150 + 44) / 3, (90 + 73) / 3}, "band");
+    ExpectNear(PixelAt(dawn, 100, 250), {(250 - 62) / 3, (150 + 50) / 3, (90 + 83) / 3}, "band");
     const Rgb hill = PixelAt(dawn, 320, 470);
     EXPECT_GT(hill.g, hill.r + 40);
-    // The game's cursor at the pointer (320, 300): the arrow's fill a few pixels in.
-    ExpectNear(PixelAt(dawn, 322, 310), {255, 220, 120}, "cursor");
+    // The game's cursor at the pointer (320, 420), over the quit button: the arrow's fill.
+    ExpectNear(PixelAt(dawn, 322, 430), {255, 220, 120}, "cursor");
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// The menu sheet of the title menu and the configuration screen: button frames, the glow frames
+// of the animated button, gauge bars, step cells, seven-segment digits, option items, the
+// tracks behind the step cells and the screen's panel. The cut numbers are those of
+// game/system/layout.vcs.
+#include "game_picture.h"
+
+namespace gameart {
+namespace {
+
+constexpr int kSheetWidth = 1024;
+constexpr int kSheetHeight = 512;
+
+struct Colour {
+    int r, g, b, a;
+};
+
+// A filled rectangle with a border of `border` pixels and its corners cut off.
+void Frame(Picture& p, int x0, int y0, int w, int h, Colour fill, Colour edge, int border) {
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int dx = x < 3 ? 3 - x : x >= w - 3 ? x - (w - 4) : 0;
+            const int dy = y < 3 ? 3 - y : y >= h - 3 ? y - (h - 4) : 0;
+            if (dx + dy > 3) continue;
+            const bool on_edge = x < border || y < border || x >= w - border || y >= h - border;
+            const Colour c = on_edge ? edge : fill;
+            p.Set(x0 + x, y0 + y, Rgb(c.r, c.g, c.b, c.a));
+        }
+    }
+}
+
+// Segments a to g of the digits 0 to 9, bit 0 = a (top), clockwise, bit 6 = g (middle).
+constexpr int kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+
+void Digit(Picture& p, int x0, int y0, int digit) {
+    const std::uint32_t on = Rgb(250, 245, 220);
+    auto bar = [&](int x, int y, int w, int h) {
+        for (int j = 0; j < h; ++j) {
+            for (int i = 0; i < w; ++i) p.Set(x0 + x + i, y0 + y + j, on);
+        }
+    };
+    const int s = kSegments[digit];
+    if (s & 0x01) bar(3, 1, 10, 3);
+    if (s & 0x02) bar(12, 3, 3, 9);
+    if (s & 0x04) bar(12, 12, 3, 9);
+    if (s & 0x08) bar(3, 20, 10, 3);
+    if (s & 0x10) bar(1, 12, 3, 9);
+    if (s & 0x20) bar(1, 3, 3, 9);
+    if (s & 0x40) bar(3, 11, 10, 2);
+}
+
+void Bar(Picture& p, int x0, int y0, int w, int h, Colour from, Colour to) {
+    for (int x = 0; x < w; ++x) {
+        const int r = from.r + (to.r - from.r) * x / w;
+        const int g = from.g + (to.g - from.g) * x / w;
+        const int b = from.b + (to.b - from.b) * x / w;
+        for (int y = 0; y < h; ++y) p.Set(x0 + x, y0 + y, Rgb(r, g, b));
+    }
+}
+
+Picture Menu(std::vector<CutRecord>* cuts) {
+    Picture p(kSheetWidth, kSheetHeight);
+    auto cut = [&](int x, int y, int w, int h) { cuts->push_back({x, y, w, h, 0, 0}); };
+    const Colour edge_light = {200, 200, 240, 255};
+    // 0-2: the button's normal, hover and pressed frames.
+    Frame(p, 0, 0, 200, 36, {30, 40, 90, 220}, edge_light, 2);
+    cut(0, 0, 200, 36);
+    Frame(p, 0, 40, 200, 36, {60, 80, 160, 235}, {250, 220, 120, 255}, 2);
+    cut(0, 40, 200, 36);
+    Frame(p, 0, 80, 200, 36, {200, 170, 60, 255}, {60, 40, 10, 255}, 2);
+    cut(0, 80, 200, 36);
+    // 3-6: the animated button's glow, dim to bright.
+    for (int k = 0; k < 4; ++k) {
+        Frame(p, 0, 120 + 40 * k, 200, 36, {30 + 12 * k, 40 + 18 * k, 90 + 25 * k, 230},
+              {200 + 15 * k, 200 + 10 * k, 240, 255}, 2 + k / 2);
+        cut(0, 120 + 40 * k, 200, 36);
+    }
+    // 7-8: the gauge below the maximum and at it.
+    Bar(p, 0, 280, 220, 8, {40, 90, 200, 255}, {120, 200, 255, 255});
+    cut(0, 280, 220, 8);
+    Bar(p, 0, 290, 220, 8, {200, 150, 40, 255}, {255, 230, 120, 255});
+    cut(0, 290, 220, 8);
+    // 9-10: the step selector's cell 0 (silence, slowest) and a lit cell.
+    Frame(p, 0, 300, 18, 24, {90, 30, 40, 255}, {230, 120, 120, 255}, 2);
+    cut(0, 300, 18, 24);
+    Frame(p, 20, 300, 18, 24, {120, 210, 240, 255}, {230, 250, 255, 255}, 2);
+    cut(20, 300, 18, 24);
+    // 11-20: the digits 0 to 9.
+    for (int d = 0; d < 10; ++d) {
+        Digit(p, 18 * d, 330, d);
+        cut(18 * d, 330, 16, 24);
+    }
+    // 21-23: an option item normal, hovered and selected.
+    Frame(p, 0, 360, 120, 32, {30, 40, 90, 220}, {150, 150, 190, 255}, 2);
+    cut(0, 360, 120, 32);
+    Frame(p, 0, 396, 120, 32, {60, 80, 160, 235}, {250, 220, 120, 255}, 2);
+    cut(0, 396, 120, 32);
+    Frame(p, 0, 432, 120, 32, {190, 150, 50, 255}, {255, 240, 180, 255}, 2);
+    cut(0, 432, 120, 32);
+    // 24: the unlit cells behind a step selector of eleven cells, 20 pixels apart.
+    for (int k = 0; k < 11; ++k) {
+        Frame(p, 20 * k, 470, 18, 24, {20, 25, 45, 200}, {90, 90, 120, 255}, 1);
+    }
+    cut(0, 470, 218, 24);
+    // 25: the configuration screen's panel.
+    Frame(p, 400, 0, 560, 400, {10, 12, 30, 210}, {150, 150, 200, 255}, 3);
+    cut(400, 0, 560, 400);
+    // 26: the unlit cells behind a step selector of five cells.
+    for (int k = 0; k < 5; ++k) {
+        Frame(p, 240 + 20 * k, 470, 18, 24, {20, 25, 45, 200}, {90, 90, 120, 255}, 1);
+    }
+    cut(240, 470, 98, 24);
+    return p;
+}
+
+bool WriteMenuArt(const std::string& dir) {
+    std::vector<CutRecord> cuts;
+    const Picture menu = Menu(&cuts);
+    return WriteTga(dir + "/menu.tga", menu) && WriteCuts(dir + "/menu.cut", cuts);
+}
+
+const bool registered = RegisterArtSet(WriteMenuArt);
+
+}  // namespace
+}  // namespace gameart
