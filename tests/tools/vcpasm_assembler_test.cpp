@@ -157,7 +157,7 @@ TEST(VcpAsm, VariableAreaSize) {
     EXPECT_EQ(r.symbols.at("b"), 4);
     VcpCodeFileView view;
     ASSERT_TRUE(ParseVcpCodeFile(r.image.data(), r.image.size(), &view));
-    EXPECT_EQ(view.var_size, 16u);  // four words reserved, each saved whole
+    EXPECT_EQ(view.var_size, 4u);  // the four words reserved
     EXPECT_EQ(CodeWords(r), (std::vector<std::uint32_t>{17, 36 | 36 << 16, 8, 0}));
     const auto sized = vcpasm::AssembleText(".vars 10\n.var x\n", "test.vcs");
     ASSERT_TRUE(ParseVcpCodeFile(sized.image.data(), sized.image.size(), &view));

@@ -341,9 +341,8 @@ class Assembler {
         if (!errors_.empty()) return result;
         for (const auto& [symbol_name, symbol] : symbols_)
             result.symbols[symbol_name] = symbol.value;
-        // V counts words of the area but a save keeps only its first V bytes: sizing V at four
-        // times the reserved words makes every .var survive a save.
-        const std::uint32_t vars = std::max(var_words_ * 4, var_size_);
+        // V counts words of the area, and a save keeps all V of them.
+        const std::uint32_t vars = std::max(var_words_, var_size_);
         if (code_.size() > 0x3FFFFFFF) {
             result.errors.push_back(name + ": the code is too large");
             return result;
