@@ -20,6 +20,9 @@ struct DeviceTestHooks {
     bool refuseRefDevice = false;
     // Largest texture width and height the device accepts and reports in its caps.
     DWORD maxTextureSize = 2048;
+    // The caps report no vertex shader version, as an adapter that processes vertices in
+    // software does.
+    bool noVertexShaders = false;
 };
 
 // Replaces the hooks; devices made before keep their caps, every later call sees the new hooks.

@@ -10,6 +10,7 @@
 #include "anime_file_writer.h"
 #include "graphics/camera_table.h"
 #include "graphics/vertex_shader_table.h"
+#include "platform/d3d8_hooks.h"
 #include "scene3d/light_table.h"
 #include "scene3d/object3d_table.h"
 #include "scene3d/scene3d.h"
@@ -255,6 +256,35 @@ TEST_F(Skinning, ThePaletteStopsAtTheLastConstantRegister) {
     EXPECT_EQ(Registers(93, 3), Transposed(anime_.Palette(28), 3));
     EXPECT_EQ(Registers(9, 3), Transposed(anime_.Palette(0), 3));
     anime_.EndSkinning();
+}
+
+class SkinningWithoutHardwareShaders : public Skinning {
+  protected:
+    void SetUp() override {
+        platform::DeviceTestHooks hooks;
+        hooks.noVertexShaders = true;
+        platform::SetDeviceTestHooks(hooks);
+        Skinning::SetUp();
+    }
+    void TearDown() override {
+        Skinning::TearDown();
+        platform::SetDeviceTestHooks({});
+    }
+};
+
+TEST_F(SkinningWithoutHardwareShaders, SoftwareVertexProcessingIsSwitchedOnAndBack) {
+    ASSERT_EQ(Graphics::HasHardwareVertexShaders(), 0);
+    Load(TwoBones());
+    const D3DXVECTOR4 white(1, 1, 1, 1);
+    for (DWORD before : {DWORD{FALSE}, DWORD{TRUE}}) {
+        device()->SetRenderState(D3DRS_SOFTWAREVERTEXPROCESSING, before);
+        ASSERT_EQ(anime_.BeginSkinning(0x1116, Graphics::Projection(), D3DXVECTOR3(0, 1, 0), 1,
+                                       white, white, 0),
+                  1);
+        EXPECT_EQ(State(D3DRS_SOFTWAREVERTEXPROCESSING), DWORD{TRUE});
+        anime_.EndSkinning();
+        EXPECT_EQ(State(D3DRS_SOFTWAREVERTEXPROCESSING), before);
+    }
 }
 
 }  // namespace

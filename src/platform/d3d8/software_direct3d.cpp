@@ -65,7 +65,7 @@ class SoftwareDirect3D final : public RefCounted<IDirect3D8> {
         caps->MaxVertexIndex = 0xFFFFFF;
         caps->MaxStreams = 1;
         caps->MaxStreamStride = 255;
-        caps->VertexShaderVersion = D3DVS_VERSION(1, 1);
+        caps->VertexShaderVersion = GetDeviceTestHooks().noVertexShaders ? 0 : D3DVS_VERSION(1, 1);
         caps->MaxVertexShaderConst = 96;
         caps->PixelShaderVersion = 0xFFFF0000u;
         return D3D_OK;
