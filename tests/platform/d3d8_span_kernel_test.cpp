@@ -40,11 +40,21 @@ struct Span {
     std::vector<std::uint16_t> depth, z;
 };
 
-// Applies the model to a copy of the span.
-Span Model(const OutputState& st, const Span& in, bool uniform, float z0, float dz, bool ramp) {
+std::uint32_t ModelModulate(std::uint32_t c, std::uint32_t f) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        out |= Div255(((c >> shift) & 255) * ((f >> shift) & 255)) << shift;
+    }
+    return out;
+}
+
+// Applies the model to a copy of the span; a modulated source is multiplied by st.modulate.
+Span Model(const OutputState& st, const Span& in, bool uniform, bool modulated, float z0, float dz,
+           bool ramp) {
     Span out = in;
     for (std::size_t i = 0; i < in.dest.size(); ++i) {
-        const std::uint32_t s = uniform ? in.src[0] : in.src[i];
+        std::uint32_t s = uniform ? in.src[0] : in.src[i];
+        if (modulated) s = ModelModulate(s, st.modulate);
         const std::uint16_t z =
             ramp ? platform::d3d8::RampDepth(z0, dz, static_cast<int>(i)) : in.z[i];
         bool pass = st.alphaTest != AlphaTestKind::kGreater || (s >> 24) > st.alphaRef;
@@ -88,11 +98,19 @@ TEST(SpanKernelTest, EverySettingMatchesThePerPixelModel) {
                     if (count == 0) in.src.push_back(0);
                     const float z0 = std::uniform_real_distribution<float>(-0.2f, 1.2f)(rng);
                     const float dz = std::uniform_real_distribution<float>(-0.05f, 0.05f)(rng);
-                    for (bool ramp : {false, true}) {
+                    st.modulate = rng() % 2 ? rng() : 0x80FFFFFFu;
+                    for (int path = 0; path < 3; ++path) {
+                        const bool ramp = path == 1, modulated = path == 2;
                         if (ramp && depth == DepthKind::kNone) continue;
-                        const Span want = Model(st, in, uniform, z0, dz, ramp);
+                        if (modulated && (uniform || count == 0)) continue;
+                        const Span want = Model(st, in, uniform, modulated, z0, dz, ramp);
                         Span got = in;
-                        if (ramp) {
+                        if (modulated) {
+                            platform::d3d8::PickSpanWriter(st,
+                                                           platform::d3d8::SourceKind::kModulated)(
+                                st, got.src.data(), count, got.dest.data(), got.depth.data(),
+                                got.z.data());
+                        } else if (ramp) {
                             platform::d3d8::WriteRampSpan(st, got.src.data(), uniform, count,
                                                           got.dest.data(), got.depth.data(),
                                                           got.z.data(), z0, dz);

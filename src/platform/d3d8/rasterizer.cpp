@@ -332,9 +332,15 @@ void Rasterizer::Prepare(const RasterState& state, const RasterVertex* const* v,
     // Zero slopes are exact: the plane then gives the same value whatever the other axis.
     s->uSameEveryRow = !s->perspective && s->pu.dy == 0;
     s->vSameAlongRow = !s->perspective && s->pv.dx == 0;
-    s->writeOut = PickSpanWriter(s->out, s->uniform);
-    s->writeFastDepth = PickSpanWriter(s->fastDepth, s->uniform);
-    s->writeNoDepth = PickSpanWriter(s->noDepth, s->uniform);
+    s->modulateInLoop = !(s->useDepth && !s->constDepth);
+    s->out.modulate = s->fastDepth.modulate = s->noDepth.modulate = s->flatColor;
+    const SourceKind plain = s->uniform ? SourceKind::kUniform : SourceKind::kRow;
+    for (int m = 0; m < 2; ++m) {
+        const SourceKind source = m ? SourceKind::kModulated : plain;
+        s->writeOut[m] = PickSpanWriter(s->out, source);
+        s->writeFastDepth[m] = PickSpanWriter(s->fastDepth, source);
+        s->writeNoDepth[m] = PickSpanWriter(s->noDepth, source);
+    }
     s->depthValue = QuantizeDepth(s->pz.base);
     if (s->uniform) src_[0] = s->flatColor;
     if (s->useDepth && s->constDepth) std::fill(z_.get(), z_.get() + (xHi - xLo), s->depthValue);
@@ -344,6 +350,7 @@ void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, 
     std::uint32_t* src = src_.get();
     std::uint16_t* zs = z_.get();
     const std::uint32_t* colors = src;
+    int modulated = 0;
     const SoftwareSurface* tex = state.texture.surface;
     const double yc = y;
     const int tw = s.tw, th = s.th;
@@ -382,10 +389,11 @@ void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, 
             // edge, so only a run inside the texture reads straight along the row.
             const bool forward =
                 state.texture.addressU == D3DTADDRESS_WRAP || (u0 >= 0 && u0 + count <= tw);
-            if (format == D3DFMT_A8R8G8B8 && s.constColor && s.flatColor == 0xFFFFFFFFu &&
-                forward && count <= tw - tx) {
-                // Straight from the texture row: no copy.
+            if (format == D3DFMT_A8R8G8B8 && s.constColor &&
+                (s.flatColor == 0xFFFFFFFFu || s.modulateInLoop) && forward && count <= tw - tx) {
+                // Straight from the texture row: no copy, any colour applied by the loop.
                 colors = reinterpret_cast<const std::uint32_t*>(row) + tx;
+                modulated = s.flatColor != 0xFFFFFFFFu ? 1 : 0;
             } else if (state.texture.addressU == D3DTADDRESS_WRAP) {
                 int done = 0;
                 while (done < count) {
@@ -437,7 +445,7 @@ void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, 
     }
     auto* dest = reinterpret_cast<std::uint32_t*>(state.target->Row(y)) + x0;
     if (!s.useDepth) {
-        s.writeOut(s.out, colors, count, dest, nullptr, zs);
+        s.writeOut[modulated](s.out, colors, count, dest, nullptr, zs);
         return;
     }
     auto* depthRow = reinterpret_cast<std::uint16_t*>(state.depth->Row(y)) + x0;
@@ -449,12 +457,12 @@ void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, 
         if (s.out.depth == DepthKind::kLessEqual && s.depthValue <= floor) {
             const bool same = floor == s.depthValue && ceiling == s.depthValue;
             if (same) {
-                s.writeNoDepth(s.noDepth, colors, count, dest, depthRow, zs);
+                s.writeNoDepth[modulated](s.noDepth, colors, count, dest, depthRow, zs);
             } else {
-                s.writeFastDepth(s.fastDepth, colors, count, dest, depthRow, zs);
+                s.writeFastDepth[modulated](s.fastDepth, colors, count, dest, depthRow, zs);
             }
         } else {
-            s.writeOut(s.out, colors, count, dest, depthRow, zs);
+            s.writeOut[modulated](s.out, colors, count, dest, depthRow, zs);
         }
         if (s.out.depthWrite) {
             floor = std::min(floor, s.depthValue);

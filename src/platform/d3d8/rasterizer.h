@@ -78,7 +78,10 @@ class Rasterizer {
         int tw, th;
         std::uint16_t depthValue;
         OutputState out, fastDepth, noDepth;
-        SpanWriter writeOut, writeFastDepth, writeNoDepth;
+        // Indexed by whether the source is a texture row still to be modulated by flatColor.
+        SpanWriter writeOut[2], writeFastDepth[2], writeNoDepth[2];
+        // Rows may be modulated inside the output loop (not on the depth-ramp path).
+        bool modulateInLoop;
         // A 1:1 draw whose u does not change down the screen (a screen rectangle) has the same
         // texel columns on every span of the same start and length: the last test is kept.
         bool uSameEveryRow, vSameAlongRow;

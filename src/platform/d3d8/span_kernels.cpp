@@ -16,7 +16,7 @@ namespace {
 
 namespace generic {
 // Without AVX2 the compiler's own vectorisation of the scalar loops does all the work.
-template <bool Uniform, AlphaTestKind Alpha, BlendKind Blend, DepthKind Depth>
+template <SourceKind Source, AlphaTestKind Alpha, BlendKind Blend, DepthKind Depth>
 int VectorPart(const OutputState&, const std::uint32_t*, int, std::uint32_t*, std::uint16_t*,
                const std::uint16_t*) {
     return 0;
@@ -27,7 +27,7 @@ int VectorDepth(std::uint16_t*, int, float, float) {
 int VectorModulate(std::uint32_t*, int, std::uint32_t) {
     return 0;
 }
-template <bool Uniform, AlphaTestKind Alpha, BlendKind Blend>
+template <SourceKind Source, AlphaTestKind Alpha, BlendKind Blend>
 int VectorRampPart(const OutputState&, const std::uint32_t*, int, std::uint32_t*, std::uint16_t*,
                    float, float) {
     return 0;
@@ -46,16 +46,32 @@ namespace avx2 {
 
 }  // namespace
 
-SpanWriter PickSpanWriter(const OutputState& state, bool uniform) {
+namespace {
+
+template <SourceKind Source>
+SpanWriter PickFor(const OutputState& state) {
     static const bool kAvx2 = __builtin_cpu_supports("avx2");
-    if (kAvx2) return uniform ? avx2::PickAlpha<true>(state) : avx2::PickAlpha<false>(state);
-    return uniform ? generic::PickAlpha<true>(state) : generic::PickAlpha<false>(state);
+    return kAvx2 ? avx2::PickAlpha<Source>(state) : generic::PickAlpha<Source>(state);
+}
+
+}  // namespace
+
+SpanWriter PickSpanWriter(const OutputState& state, SourceKind source) {
+    switch (source) {
+        case SourceKind::kRow:
+            return PickFor<SourceKind::kRow>(state);
+        case SourceKind::kUniform:
+            return PickFor<SourceKind::kUniform>(state);
+        default:
+            return PickFor<SourceKind::kModulated>(state);
+    }
 }
 
 void WriteSpan(const OutputState& state, const std::uint32_t* src, bool uniform, int count,
                std::uint32_t* dest, std::uint16_t* depthRow, const std::uint16_t* z) {
     if (count <= 0) return;
-    PickSpanWriter(state, uniform)(state, src, count, dest, depthRow, z);
+    PickSpanWriter(state, uniform ? SourceKind::kUniform : SourceKind::kRow)(state, src, count,
+                                                                             dest, depthRow, z);
 }
 
 void WriteRampSpan(const OutputState& state, const std::uint32_t* src, bool uniform, int count,
@@ -68,8 +84,10 @@ void WriteRampSpan(const OutputState& state, const std::uint32_t* src, bool unif
         return;
     }
     static const bool kAvx2 = __builtin_cpu_supports("avx2");
-    auto fn = kAvx2 ? (uniform ? avx2::PickRamp<true>(state) : avx2::PickRamp<false>(state))
-                    : (uniform ? generic::PickRamp<true>(state) : generic::PickRamp<false>(state));
+    constexpr SourceKind kUniform = SourceKind::kUniform, kRow = SourceKind::kRow;
+    auto fn = kAvx2
+                  ? (uniform ? avx2::PickRamp<kUniform>(state) : avx2::PickRamp<kRow>(state))
+                  : (uniform ? generic::PickRamp<kUniform>(state) : generic::PickRamp<kRow>(state));
     fn(state, src, count, dest, depthRow, z, z0, dz);
 }
 

@@ -29,7 +29,13 @@ struct OutputState {
     bool depthWrite = false;
     // ORed into every written pixel: 0xFF000000 for an X8R8G8B8 target.
     std::uint32_t alphaFill = 0;
+    // What kModulated sources are multiplied by, channel by channel.
+    std::uint32_t modulate = 0xFFFFFFFFu;
 };
+
+// Where a span's source colours come from: count colours, one colour for all, or count
+// colours each multiplied by OutputState::modulate on the way (a texture row read in place).
+enum class SourceKind { kRow, kUniform, kModulated };
 
 // Writes count pixels (at least 1). src holds count colours, or one colour for all when uniform
 // is set. depthRow and z (count values) are used only when the state tests depth.
@@ -37,7 +43,7 @@ using SpanWriter = void (*)(const OutputState& state, const std::uint32_t* src, 
                             std::uint32_t* dest, std::uint16_t* depthRow, const std::uint16_t* z);
 
 // The loop for these settings, picked once for a draw's spans.
-SpanWriter PickSpanWriter(const OutputState& state, bool uniform);
+SpanWriter PickSpanWriter(const OutputState& state, SourceKind source);
 
 // The picked loop, for count 0 too.
 void WriteSpan(const OutputState& state, const std::uint32_t* src, bool uniform, int count,
