@@ -1,7 +1,9 @@
 // user32 windows, messages, the cursor and message boxes, over one SDL window per top-level
 // window. The engine may rely on:
 // - PeekMessageA first pumps SDL's events: the window's close button, SIGTERM and SIGINT post
-//   message 0x8001 (WM_APP + 1) to the main window; minimise and restore post WM_SIZE; focus
+//   message 0x8001 (WM_APP + 1) to the main window, and so does a main window destroyed from
+//   outside (by the X server or a window manager; nothing is drawn to it again); minimise and
+//   restore post WM_SIZE; focus
 //   gained and lost post WM_ACTIVATEAPP (wParam 1 / 0). Posted messages come in order;
 //   messages to a destroyed window are dropped. After PostQuitMessage the queue yields WM_QUIT
 //   after the posted messages, and from then on is never empty.
@@ -10,7 +12,9 @@
 // - SetWindowLongA/GetWindowLongA hold full pointer-sized values.
 // - The cursor position is in "screen" coordinates whose client origin is where the window was
 //   placed; ScreenToClient of the main window gives 640x480 client coordinates also in full
-//   screen.
+//   screen, and SetCursorPos moves the real pointer in both modes (through the picture's fit).
+// - CreateWindowExA of a top-level window fails when the only video driver SDL finds shows
+//   nothing (dummy, offscreen) and SDL_VIDEODRIVER did not ask for it.
 // - MessageBoxA writes caption and text (UTF-8) to standard error, then shows a box only on a
 //   real display; under the dummy video driver it returns IDOK at once.
 #pragma once

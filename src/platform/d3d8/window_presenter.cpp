@@ -51,7 +51,6 @@ bool Prepare(Presenter& p, SDL_Window* window, int width, int height) {
         p.texture = SDL_CreateTexture(p.renderer, SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!p.texture) return false;
-        SDL_RenderSetLogicalSize(p.renderer, width, height);
         p.width = width;
         p.height = height;
     }
@@ -70,7 +69,13 @@ void PresentToWindow(HWND window, const std::uint32_t* pixels, int width, int he
     SDL_UpdateTexture(p.texture, nullptr, pixels, pitch);
     SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
     SDL_RenderClear(p.renderer);
-    SDL_RenderCopy(p.renderer, p.texture, nullptr, nullptr);
+    // Fitted to the window's size now, whoever made it that size (our full screen, a window
+    // manager's, a maximise); the pointer goes through the same fit.
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(p.renderer, &out_w, &out_h);
+    const ViewRect view = FitClientArea(out_w, out_h);
+    const SDL_Rect target{view.x, view.y, view.w, view.h};
+    SDL_RenderCopy(p.renderer, p.texture, nullptr, &target);
     SDL_RenderPresent(p.renderer);
 }
 

@@ -1,5 +1,6 @@
 // The system cursor: its display counter, and its position as the mouse events of the pump
-// left it. "Screen" coordinates put each window's client area where the window was placed.
+// left it. "Screen" coordinates put each window's client area where the window was placed;
+// the main window's picture may be scaled (full screen), so its points pass through the fit.
 #include <mutex>
 
 #include "platform/window/main_window.h"
@@ -26,9 +27,12 @@ void NoteCursorEvent(const SDL_Event& event) {
     if (event.type != SDL_MOUSEMOTION) return;
     // A warp without mouse focus (the dummy driver) reports no window: it was the main one's.
     HWND window = event.motion.windowID ? WindowForSdlId(event.motion.windowID) : nullptr;
-    POINT origin = OriginOf(window ? window : GetMainWindowHandle());
+    if (!window) window = GetMainWindowHandle();
+    POINT point{event.motion.x, event.motion.y};
+    if (window == GetMainWindowHandle()) point = ClientFromWindowPoint(point);
+    const POINT origin = OriginOf(window);
     std::lock_guard<std::mutex> guard(cursor_lock);
-    cursor_position = POINT{origin.x + event.motion.x, origin.y + event.motion.y};
+    cursor_position = POINT{origin.x + point.x, origin.y + point.y};
 }
 
 }  // namespace platform
@@ -52,11 +56,12 @@ BOOL SetCursorPos(int x, int y) {
         std::lock_guard<std::mutex> guard(cursor_lock);
         cursor_position = POINT{x, y};
     }
-    HWND main = platform::GetMainWindowHandle();
+    // In both modes: a pointer left where it was would jump back at its next real motion.
     SDL_Window* window = platform::GetMainSdlWindow();
-    if (window && !platform::IsMainWindowFullScreen()) {
-        POINT origin = OriginOf(main);
-        SDL_WarpMouseInWindow(window, x - origin.x, y - origin.y);
+    if (window) {
+        const POINT origin = OriginOf(platform::GetMainWindowHandle());
+        const POINT at = platform::WindowFromClientPoint(POINT{x - origin.x, y - origin.y});
+        SDL_WarpMouseInWindow(window, at.x, at.y);
     }
     return TRUE;
 }

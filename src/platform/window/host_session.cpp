@@ -16,7 +16,12 @@ std::uint64_t frame_count = 0;
 std::uint64_t frame_limit = 0;
 std::vector<std::pair<int, platform::host::FrameHook>> hooks;
 int next_hook = 1;
-std::multimap<std::uint64_t, SDL_Event> scheduled;
+struct ScheduledEvent {
+    SDL_Event event;
+    // A motion given in client coordinates, placed through the fit in force when delivered.
+    bool client_point;
+};
+std::multimap<std::uint64_t, ScheduledEvent> scheduled;
 
 Uint32 MainWindowId() {
     SDL_Window* window = platform::GetMainSdlWindow();
@@ -28,7 +33,7 @@ Uint32 MainWindowId() {
 namespace platform {
 
 void InjectSdlEventAtFrame(std::uint64_t frame, const SDL_Event& event) {
-    scheduled.emplace(frame, event);
+    scheduled.emplace(frame, ScheduledEvent{event, false});
 }
 
 }  // namespace platform
@@ -69,7 +74,7 @@ void InjectMouseMove(std::uint64_t frame, int x, int y) {
     event.type = SDL_MOUSEMOTION;
     event.motion.x = x;
     event.motion.y = y;
-    InjectSdlEventAtFrame(frame, event);
+    scheduled.emplace(frame, ScheduledEvent{event, true});
 }
 
 void InjectMouseButton(std::uint64_t frame, int button, bool down) {
@@ -121,9 +126,15 @@ void FrameBoundary() {
     if (first != last && platform::IsSdlVideoReady()) {
         Uint32 window_id = MainWindowId();
         for (auto it = first; it != last; ++it) {
-            SDL_Event event = it->second;
+            SDL_Event event = it->second.event;
             // Every event kind we inject keeps its window id at the same place.
             event.window.windowID = window_id;
+            if (it->second.client_point) {
+                const POINT at =
+                    platform::WindowFromClientPoint(POINT{event.motion.x, event.motion.y});
+                event.motion.x = at.x;
+                event.motion.y = at.y;
+            }
             SDL_PushEvent(&event);
         }
         platform::PumpSdlEvents();
@@ -133,7 +144,7 @@ void FrameBoundary() {
     for (auto& [id, hook] : current) hook(frame_count);
     if (frame_limit != 0 && frame_count == frame_limit) {
         HWND window = platform::GetMainWindowHandle();
-        if (window) PostMessageA(window, WM_APP + 1, 0, 0);
+        if (window) PostMessageA(window, platform::kCloseRequestMessage, 0, 0);
     }
 }
 

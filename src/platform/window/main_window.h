@@ -14,10 +14,21 @@ HWND GetMainWindowHandle();
 SDL_Window* GetMainSdlWindow();
 // Client size of the main window as created (640x480 for the game).
 SIZE GetMainClientSize();
-// Desktop full screen (the presenter scales the picture to fit, letter-boxed, and must keep
-// mouse events in client coordinates, e.g. with a renderer's logical size) or the window at its
-// client size. False when SDL refuses.
+// Full screen (a borderless window over the whole display, also asked of a window manager as
+// its full screen, so it fills the screen with or without one) or the window at its client
+// size. False when SDL refuses.
 bool SetMainWindowFullScreen(bool full_screen);
 bool IsMainWindowFullScreen();
+
+// Where the client area's picture lies in an area of the main window's current size: scaled to
+// fit with its aspect kept, centred, the rest left as bars. Full screen, a window manager's own
+// full screen and a maximised window all show it so.
+struct ViewRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+ViewRect FitClientArea(int area_width, int area_height);
+// Between the main window's coordinates (SDL's mouse events and warps) and client coordinates.
+POINT ClientFromWindowPoint(POINT window_point);
+POINT WindowFromClientPoint(POINT client_point);
 
 }  // namespace platform

@@ -13,12 +13,11 @@
 #include "platform/window/main_window.h"
 #include "platform/window/sdl_events.h"
 #include "platform/window/window_table.h"
+#include "platform/window/x11_watch.h"
 
 namespace platform {
 
 namespace {
-
-constexpr UINT kCloseRequest = WM_APP + 1;
 
 std::mutex& QueueLock() {
     static std::mutex lock;
@@ -53,7 +52,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
     HWND window = WindowForSdlId(event.windowID);
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            PostToWindow(window, kCloseRequest, 0, 0);
+            PostToWindow(window, kCloseRequestMessage, 0, 0);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             PostToWindow(window, WM_SIZE, SIZE_MINIMIZED, 0);
@@ -77,10 +76,11 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
 
 void Translate(const SDL_Event& event) {
     NoteCursorEvent(event);
+    NoteX11Event(event);
     if (event.type == SDL_WINDOWEVENT) {
         TranslateWindowEvent(event.window);
     } else if (event.type == SDL_QUIT) {
-        PostToWindow(GetMainWindowHandle(), kCloseRequest, 0, 0);
+        PostToWindow(GetMainWindowHandle(), kCloseRequestMessage, 0, 0);
     }
 }
 
@@ -116,7 +116,7 @@ void RemoveSdlEventObserver(int id) {
 void PumpSdlEvents() {
     if (close_signalled) {
         close_signalled = 0;
-        PostToWindow(GetMainWindowHandle(), kCloseRequest, 0, 0);
+        PostToWindow(GetMainWindowHandle(), kCloseRequestMessage, 0, 0);
     }
     if (!IsSdlVideoReady()) return;
     SDL_Event event;
@@ -126,6 +126,7 @@ void PumpSdlEvents() {
         for (auto& [id, observer] : observers) observer(event);
         Translate(event);
     }
+    NoteLostWindows();
 }
 
 }  // namespace platform

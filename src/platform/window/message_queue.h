@@ -3,7 +3,12 @@
 
 #include <SDL.h>
 
+#include "platform/win_window.h"
+
 namespace platform {
+
+// The orderly close request, as posted for the close button and termination signals.
+constexpr UINT kCloseRequestMessage = WM_APP + 1;
 
 // Async-signal-safe: the next pump posts the close request (0x8001) to the main window.
 void NoteCloseSignal();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include "platform/window/main_window.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/sdl_events.h"
+#include "platform/window/x11_watch.h"
 
 namespace platform {
 
@@ -74,6 +76,54 @@ POINT ClientOriginFor(DWORD style, int x, int y) {
     return {x, y};
 }
 
+// Whether SDL_VIDEODRIVER (a comma-separated list) names the driver.
+bool DriverAskedFor(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked || !driver) return false;
+    const std::size_t length = std::strlen(driver);
+    for (const char* p = asked; *p;) {
+        const char* end = std::strchr(p, ',');
+        const std::size_t n = end ? static_cast<std::size_t>(end - p) : std::strlen(p);
+        if (n == length && SDL_strncasecmp(p, driver, n) == 0) return true;
+        if (!end) break;
+        p = end + 1;
+    }
+    return false;
+}
+
+// SDL falls back to a driver that shows nothing when no display answers; the game would then
+// run unseen until killed. Such drivers serve only runs that ask for them (tests, the replay).
+bool ShowsWindows(const char* driver) {
+    if (!driver) return false;
+    const bool invisible =
+        std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+    return !invisible || DriverAskedFor(driver);
+}
+
+POINT Centred(SIZE size) {
+    return {(GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2,
+            (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2};
+}
+
+// Floor division: points left of or above the picture stay negative, to be clamped.
+int FloorDiv(long long a, long long b) {
+    long long q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return static_cast<int>(q);
+}
+
+SIZE MainWindowSize(const WindowRecord** record_out) {
+    WindowRecord* record = FindWindowRecord(main_window);
+    *record_out = record;
+    SIZE size = record ? record->client_size : SIZE{0, 0};
+    if (SDL_Window* sdl = LiveSdlWindow(record)) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(sdl, &w, &h);
+        if (w > 0 && h > 0) size = SIZE{w, h};
+    }
+    return size;
+}
+
 }  // namespace
 
 bool EnsureSdlVideo() {
@@ -82,6 +132,10 @@ bool EnsureSdlVideo() {
     InstallCloseSignals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     video_ready = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (video_ready && !ShowsWindows(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        video_ready = false;
+    }
     return video_ready;
 }
 
@@ -112,8 +166,7 @@ HWND GetMainWindowHandle() {
 }
 
 SDL_Window* GetMainSdlWindow() {
-    WindowRecord* record = FindWindowRecord(main_window);
-    return record ? record->sdl : nullptr;
+    return LiveSdlWindow(FindWindowRecord(main_window));
 }
 
 SIZE GetMainClientSize() {
@@ -123,17 +176,94 @@ SIZE GetMainClientSize() {
 
 bool SetMainWindowFullScreen(bool on) {
     WindowRecord* record = FindWindowRecord(main_window);
-    if (!record || !record->sdl) return false;
-    if (SDL_SetWindowFullscreen(record->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        return false;
+    SDL_Window* sdl = LiveSdlWindow(record);
+    if (!sdl) return false;
+    if (on) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(sdl)), &bounds) != 0) {
+            return false;
+        }
+        // Without a window manager nobody acts on the full-screen request, and the window
+        // would keep its size while SDL believes it covers the display: cover it ourselves.
+        SDL_SetWindowBordered(sdl, SDL_FALSE);
+        SDL_SetWindowPosition(sdl, bounds.x, bounds.y);
+        SDL_SetWindowSize(sdl, bounds.w, bounds.h);
+        SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        if (SDL_SetWindowFullscreen(sdl, 0) != 0) return false;
+        SDL_SetWindowBordered(sdl, SDL_TRUE);
+        SDL_SetWindowSize(sdl, record->client_size.cx, record->client_size.cy);
+        const POINT at = Centred(record->client_size);
+        SDL_SetWindowPosition(sdl, at.x, at.y);
     }
-    if (!on) SDL_SetWindowSize(record->sdl, record->client_size.cx, record->client_size.cy);
     full_screen = on;
     return true;
 }
 
 bool IsMainWindowFullScreen() {
     return full_screen && GetMainSdlWindow() != nullptr;
+}
+
+ViewRect FitClientArea(int area_width, int area_height) {
+    const SIZE client = GetMainClientSize();
+    if (client.cx <= 0 || client.cy <= 0 || area_width <= 0 || area_height <= 0) {
+        return {0, 0, std::max(area_width, 0), std::max(area_height, 0)};
+    }
+    ViewRect view;
+    // Compared as cross products, so that an exact fit stays exact.
+    if (static_cast<long long>(area_width) * client.cy <=
+        static_cast<long long>(area_height) * client.cx) {
+        view.w = area_width;
+        view.h = static_cast<int>(static_cast<long long>(client.cy) * area_width / client.cx);
+    } else {
+        view.h = area_height;
+        view.w = static_cast<int>(static_cast<long long>(client.cx) * area_height / client.cy);
+    }
+    view.x = (area_width - view.w) / 2;
+    view.y = (area_height - view.h) / 2;
+    return view;
+}
+
+POINT ClientFromWindowPoint(POINT p) {
+    const WindowRecord* record = nullptr;
+    const SIZE size = MainWindowSize(&record);
+    if (!record) return p;
+    const ViewRect view = FitClientArea(size.cx, size.cy);
+    if (view.w <= 0 || view.h <= 0) return p;
+    return {FloorDiv(static_cast<long long>(p.x - view.x) * record->client_size.cx, view.w),
+            FloorDiv(static_cast<long long>(p.y - view.y) * record->client_size.cy, view.h)};
+}
+
+POINT WindowFromClientPoint(POINT p) {
+    const WindowRecord* record = nullptr;
+    const SIZE size = MainWindowSize(&record);
+    if (!record || record->client_size.cx <= 0 || record->client_size.cy <= 0) return p;
+    const ViewRect view = FitClientArea(size.cx, size.cy);
+    // The middle of the client pixel, so that the way back lands on the same pixel.
+    return {view.x + FloorDiv((2LL * p.x + 1) * view.w, 2LL * record->client_size.cx),
+            view.y + FloorDiv((2LL * p.y + 1) * view.h, 2LL * record->client_size.cy)};
+}
+
+void NoteLostWindows() {
+    X11Losses losses = TakeX11Losses();
+    if (!losses.connection_lost && losses.windows.empty()) return;
+    bool main_lost = false;
+    {
+        std::lock_guard<std::mutex> guard(TableLock());
+        for (auto& [handle, record] : Windows()) {
+            if (!record->sdl || record->lost) continue;
+            // Asked now: SDL makes a new X window when a renderer needs another kind.
+            const unsigned long x11 = X11WindowOf(record->sdl);
+            const bool gone = losses.connection_lost ||
+                              (x11 != 0 && std::find(losses.windows.begin(), losses.windows.end(),
+                                                     x11) != losses.windows.end());
+            if (!gone) continue;
+            record->lost = true;
+            if (handle == main_window) main_lost = true;
+        }
+    }
+    // As from the close button: the game closes in order, with nothing left to show.
+    if (main_lost) PostMessageA(main_window, kCloseRequestMessage, 0, 0);
 }
 
 }  // namespace platform
@@ -189,6 +319,7 @@ HWND CreateWindowExA(DWORD, LPCSTR class_name, LPCSTR window_name, DWORD style, 
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
+        platform::StartX11Watch(record->sdl);
     }
     std::lock_guard<std::mutex> guard(platform::TableLock());
     HWND handle = reinterpret_cast<HWND>(platform::next_handle);
@@ -220,6 +351,8 @@ BOOL DestroyWindow(HWND window) {
         platform::Windows().erase(it);
         if (platform::main_window == window) platform::main_window = nullptr;
     }
+    // A lost window is destroyed all the same: SDL's own record of it must go, and the
+    // errors of the server about the window that is no longer there are ignored.
     if (dead->sdl) SDL_DestroyWindow(dead->sdl);
     return TRUE;
 }
@@ -232,16 +365,16 @@ BOOL ShowWindow(HWND window, int command) {
     WindowRecord* record = FindWindowRecord(window);
     if (!record) return FALSE;
     bool was_visible = (record->style & WS_VISIBLE) != 0;
+    SDL_Window* sdl = platform::LiveSdlWindow(record);
     if (command == SW_HIDE) {
         record->style &= ~static_cast<LONG_PTR>(WS_VISIBLE);
-        if (record->sdl) SDL_HideWindow(record->sdl);
+        if (sdl) SDL_HideWindow(sdl);
     } else {
         record->style |= WS_VISIBLE;
-        if (record->sdl) {
-            SDL_ShowWindow(record->sdl);
-            if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED)
-                SDL_MinimizeWindow(record->sdl);
-            if (command == SW_RESTORE) SDL_RestoreWindow(record->sdl);
+        if (sdl) {
+            SDL_ShowWindow(sdl);
+            if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED) SDL_MinimizeWindow(sdl);
+            if (command == SW_RESTORE) SDL_RestoreWindow(sdl);
         }
     }
     return was_visible ? TRUE : FALSE;
@@ -325,8 +458,9 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
 
 BOOL IsIconic(HWND window) {
     WindowRecord* record = FindWindowRecord(window);
-    if (!record || !record->sdl) return FALSE;
-    return (SDL_GetWindowFlags(record->sdl) & SDL_WINDOW_MINIMIZED) ? TRUE : FALSE;
+    SDL_Window* sdl = platform::LiveSdlWindow(record);
+    if (!sdl) return FALSE;
+    return (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED) ? TRUE : FALSE;
 }
 
 int GetSystemMetrics(int index) {

@@ -1,0 +1,76 @@
+// The game in a real X11 window (Xvfb, no window manager), and without any display at all.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "program_runner.h"
+#include "support/xvfb_server.h"
+
+namespace {
+
+using e2e::ProgramResult;
+using e2e::ScratchFolder;
+
+// The X window of the game, once it is shown; empty when it never is.
+std::string WaitForGameWindow(const test_support::XvfbServer& server, e2e::Program& program) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (program.Running() && std::chrono::steady_clock::now() < deadline) {
+        std::string found;
+        server.Run("xdotool search --onlyvisible --name . 2>/dev/null", &found);
+        if (!found.empty()) return found.substr(0, found.find('\n'));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+}
+
+struct OutsideEnd {
+    const char* name;
+    const char* command;  // xdotool's
+};
+
+class DestroyedFromOutside : public ::testing::TestWithParam<OutsideEnd> {};
+
+// Destroying the window leaves the connection; killing the client takes the connection too.
+TEST_P(DestroyedFromOutside, TheGameClosesInOrderAndWritesItsConfiguration) {
+    test_support::XvfbServer server;
+    if (!server.Running()) GTEST_SKIP() << "Xvfb could not be started";
+    ScratchFolder game, temp;
+    std::string velmora = e2e::InstallProgram("velmora", game);
+    e2e::MakeArchive(game, "data.adf");
+    e2e::Program program(velmora, {}, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Display()},
+                         temp.Path());
+    ASSERT_TRUE(program.Start());
+    const std::string window = WaitForGameWindow(server, program);
+    ASSERT_FALSE(window.empty()) << "the game never showed its window";
+    // A few frames into the running game.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_FALSE(game.Exists("cfg.cfg"));
+    std::string ignored;
+    server.Run(std::string("xdotool ") + GetParam().command + " " + window, &ignored);
+    ProgramResult result;
+    ASSERT_TRUE(program.Wait(10000, &result)) << "still running with its window gone";
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(game.Exists("cfg.cfg")) << "the close path did not run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DestroyedFromOutside,
+                         ::testing::Values(OutsideEnd{"WindowClosed", "windowclose"},
+                                           OutsideEnd{"ClientKilled", "windowkill"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// SDL would fall back to a driver that shows nothing; the game must not run unseen.
+TEST(NoDisplay, TheWindowCannotBeMadeAndTheGameEndsWithItsBox) {
+    ScratchFolder game, temp;
+    std::string velmora = e2e::InstallProgram("velmora", game);
+    e2e::MakeArchive(game, "data.adf");
+    ProgramResult result = e2e::Run(
+        velmora, {}, {"SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY="}, temp.Path(), 10000);
+    EXPECT_EQ(result.exit_code, 1) << "hung or ended otherwise";
+    EXPECT_NE(result.err.find("ウィンドウの生成に失敗しました\n\nError Code [0]"),
+              std::string::npos)
+        << result.err;
+}
+
+}  // namespace
