@@ -9,9 +9,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build pkg-config
-          libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev libvorbis-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
-          fonts-ipafont-gothic fonts-ipafont-mincho)
+          libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev
+          libvorbis-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
+          fonts-ipafont-gothic fonts-ipafont-mincho
+          xvfb x11-apps xdotool)
 
 # libFuzzer and its sanitizers come with clang.
 fuzz_packages=(clang libclang-rt-14-dev)
@@ -23,7 +24,14 @@ install_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return
     local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "These packages are missing: ${missing[*]}" >&2
+            echo "Installing them needs root: run it as root, or install sudo." >&2
+            exit 1
+        fi
+        sudo=(sudo)
+    fi
     # Through env: sudo drops the caller's environment, and a debconf question would stop here.
     local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get)
     "${apt[@]}" update

@@ -2,6 +2,7 @@
 // sudo, apt-get, dpkg-query, id and cmake so that nothing is installed or built.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -33,6 +34,28 @@ TEST(SetupScript, AptRunsNoninteractiveBehindSudo) {
                                     {"PATH=" + path}, temp.Path());
     EXPECT_EQ(result.exit_code, 7) << result.err;
     EXPECT_EQ(bin.Read("apt.log"), "noninteractive|update\nnoninteractive|install\n");
+}
+
+// A user without root and without sudo learns what is missing and what to do.
+TEST(SetupScript, WithoutRootOrSudoItSaysWhichPackagesAreMissing) {
+    ScratchFolder bin, temp;
+    Tool(bin, "dpkg-query", "exit 1");
+    Tool(bin, "id", "echo 1000");
+    Tool(bin, "cmake", "exit 7");
+    // Only these tools on the path: no sudo, whatever the machine has.
+    for (const char* name : {"dirname", "grep"}) {
+        const std::string real = std::string("/usr/bin/") + name;
+        ASSERT_EQ(symlink(real.c_str(), bin.File(name).c_str()), 0) << name;
+    }
+    ProgramResult result = e2e::Run("/bin/bash", {VELMORA_SOURCE_DIR "/velmora.sh", "test"},
+                                    {"PATH=" + bin.Path()}, temp.Path());
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err.find("sudo: command not found"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("These packages are missing: build-essential cmake"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("libsdl2-dev"), std::string::npos);
+    EXPECT_NE(result.err.find("run it as root, or install sudo"), std::string::npos) << result.err;
 }
 
 }  // namespace
