@@ -39,18 +39,24 @@ TEST_P(DestroyedFromOutside, TheGameClosesInOrderAndWritesItsConfiguration) {
     ScratchFolder game, temp;
     std::string velmora = e2e::InstallProgram("velmora", game);
     e2e::MakeArchive(game, "data.adf");
-    e2e::Program program(velmora, {}, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + server.Display()},
-                         temp.Path());
+    e2e::Program program(velmora, {}, server.Environment(), temp.Path());
     ASSERT_TRUE(program.Start());
-    const std::string window = WaitForGameWindow(server, program);
-    ASSERT_FALSE(window.empty()) << "the game never showed its window";
-    // A few frames into the running game.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_FALSE(WaitForGameWindow(server, program).empty()) << "the game never showed its window";
     ASSERT_FALSE(game.Exists("cfg.cfg"));
-    std::string ignored;
-    server.Run(std::string("xdotool ") + GetParam().command + " " + window, &ignored);
+    // SDL may still swap the first X window for one its renderer needs: the window found may
+    // be gone already, so the command is given again to the window shown then.
     ProgramResult result;
-    ASSERT_TRUE(program.Wait(10000, &result)) << "still running with its window gone";
+    bool ended = false;
+    for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+        const std::string window = WaitForGameWindow(server, program);
+        std::string ignored;
+        if (!window.empty()) {
+            server.Run(std::string("xdotool ") + GetParam().command + " " + window + " 2>&1",
+                       &ignored);
+        }
+        ended = program.Wait(4000, &result);
+    }
+    ASSERT_TRUE(ended) << "still running with its window gone";
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_TRUE(game.Exists("cfg.cfg")) << "the close path did not run";
 }

@@ -51,6 +51,19 @@ class XvfbServer {
     // ":N", empty when the server did not start.
     const std::string& Display() const { return display_; }
 
+    // What a program needs to use this server, as "NAME=value": the display, and no session
+    // bus, which libdbus would otherwise start on the display for each test and leave running.
+    std::vector<std::string> Environment() const {
+        return {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display_, "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+    }
+    // The same for this process, before SDL starts.
+    void UseInThisProcess() const {
+        for (const std::string& entry : Environment()) {
+            const std::size_t eq = entry.find('=');
+            setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
+        }
+    }
+
     // Runs a command line with DISPLAY set to this server; its exit status (-1 when it did not
     // exit) and its standard output.
     int Run(const std::string& command, std::string* output) const {

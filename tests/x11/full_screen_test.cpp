@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "graphics/graphics.h"
@@ -26,8 +25,7 @@ class RealWindow : public ::testing::Test {
     void SetUp() override {
         if (!server_.Running()) GTEST_SKIP() << "Xvfb could not be started";
         // Before SDL starts: every test runs in a process of its own.
-        setenv("DISPLAY", server_.Display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+        server_.UseInThisProcess();
         WNDCLASSEXA wc{};
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = PlainProc;

@@ -351,9 +351,9 @@ BOOL DestroyWindow(HWND window) {
         platform::Windows().erase(it);
         if (platform::main_window == window) platform::main_window = nullptr;
     }
-    // A lost window is destroyed all the same: SDL's own record of it must go, and the
-    // errors of the server about the window that is no longer there are ignored.
-    if (dead->sdl) SDL_DestroyWindow(dead->sdl);
+    // A lost window is left to SDL as it is: destroying it waits for the server's answer
+    // about a window (or a connection) that is no longer there.
+    if (SDL_Window* sdl = platform::LiveSdlWindow(dead.get())) SDL_DestroyWindow(sdl);
     return TRUE;
 }
 
