@@ -1,7 +1,8 @@
 // The DirectInput 8 interfaces the engine reads the keyboard, the mouse and game controllers
 // through, implemented over the SDL events the platform layer processes (src/platform/dinput8/).
-// The engine may rely on: GetDeviceState sampling the state kept from the events once per call
-// (a press and release between two calls is not seen); foreground devices being lost when the
+// The engine may rely on: GetDeviceState sampling the state kept from the events once per call,
+// a key or button pressed and released again between two calls reading as down in the second
+// (so no click is lost between frames); foreground devices being lost when the
 // window loses input focus (one DIERR_INPUTLOST, then DIERR_NOTACQUIRED, and Acquire failing
 // until focus returns); key codes of the DIK_* table below for the whole keyboard; mouse buttons
 // 0-3 = left, right, middle, first extra; at most the SDL joysticks attached at EnumDevices.

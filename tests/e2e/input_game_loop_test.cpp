@@ -79,7 +79,7 @@ TEST(InputGameLoop, InjectedInputReachesEveryTaskOfItsFrame) {
     host::InjectMouseMove(4, 700, -20);
     host::InjectMouseButton(6, 0, true);
     host::InjectMouseButton(7, 0, false);
-    host::InjectMouseButton(8, 1, true);  // down and up between two frames: not seen
+    host::InjectMouseButton(8, 1, true);  // down and up between two frames: one click
     host::InjectMouseButton(8, 1, false);
     ASSERT_TRUE(host::InjectKey(9, "Right Ctrl", true));
     host::InjectWindowEvent(10, host::WindowEvent::kFocusLost);
@@ -111,7 +111,8 @@ TEST(InputGameLoop, InjectedInputReachesEveryTaskOfItsFrame) {
     EXPECT_EQ(samples[4].y, 0);
     EXPECT_EQ(samples[6].clicks, 0x01);
     EXPECT_EQ(samples[7].clicks, 0);
-    EXPECT_EQ(samples[8].clicks, 0);
+    EXPECT_EQ(samples[8].clicks, 0x02);
+    EXPECT_EQ(samples[9].clicks, 0);
 
     EXPECT_EQ(samples[9].held, ctrl);
     // In the background: no keys, while the position follows the cursor.

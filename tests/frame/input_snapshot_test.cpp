@@ -55,6 +55,32 @@ TEST_F(InputSnapshot, HeldKeysArePressedOnlyInTheirFirstFrame) {
     EXPECT_EQ(IsKeyPressed(kKeySpace), 1);  // pressed again after a release
 }
 
+// A tap shorter than a frame (touchpads make them) counts once, in the frame after it.
+TEST_F(InputSnapshot, PressesReleasedWithinAFrameCountOnce) {
+    for (int tap = 0; tap < 3; ++tap) {
+        Button(0, true);
+        Button(0, false);
+        Key("Return", true);
+        Key("Return", false);
+        Frame();
+        EXPECT_EQ(GetMouseClicks(), 1) << tap;
+        EXPECT_EQ(IsKeyPressed(kKeyReturn), 1) << tap;
+        EXPECT_EQ(GetKeysHeld(), 1u << kKeyReturn) << tap;
+        Frame();
+        EXPECT_EQ(GetMouseClicks(), 0) << tap;
+        EXPECT_EQ(GetKeysHeld(), 0u) << tap;
+    }
+    // Held across frames: pressed once, held until released.
+    Button(1, true);
+    Frame();
+    EXPECT_EQ(GetMouseClicks(), 2);
+    Frames(2);
+    EXPECT_EQ(GetMouseClicks(), 0);
+    Button(1, false);
+    Frame();
+    EXPECT_EQ(GetMouseClicks(), 0);
+}
+
 TEST_F(InputSnapshot, KeyBitsOutsideTheTableAreNoKey) {
     Key("Left Shift", true);
     Frame();
@@ -78,17 +104,6 @@ TEST_F(InputSnapshot, ClicksAreButtonsNewlyDown) {
     Button(0, true);
     Frame();
     EXPECT_EQ(GetMouseClicks(), 0x01);
-}
-
-TEST_F(InputSnapshot, AClickBetweenTwoFramesIsNotSeen) {
-    Button(0, true);
-    Button(0, false);
-    Key("Return", true);
-    Key("Return", false);
-    Frame();
-    EXPECT_EQ(GetMouseClicks(), 0);
-    EXPECT_EQ(GetKeysHeld(), 0u);
-    EXPECT_EQ(KeysPressed, 0u);
 }
 
 struct ClampCase {

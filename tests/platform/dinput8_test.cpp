@@ -122,14 +122,34 @@ TEST_F(DirectInputLayer, KeysArriveUnderTheirKeyCodes) {
     keyboard->Release();
 }
 
-TEST_F(DirectInputLayer, StateIsSampledAtEachRead) {
+TEST_F(DirectInputLayer, APressReleasedBeforeTheReadIsDownForThatOneRead) {
     IDirectInputDevice8A* keyboard = Make(GUID_SysKeyboard, c_dfDIKeyboard);
+    IDirectInputDevice8A* mouse = Make(GUID_SysMouse, c_dfDIMouse);
+    Key("Space", true);
+    Key("Space", false);
+    Key("Return", true);  // held across the reads
+    platform::host::InjectMouseButton(Next(), 1, true);
+    platform::host::InjectMouseButton(Next(), 1, false);
+    Step();
+    BYTE keys[256];
+    DIMOUSESTATE state;
+    for (int read = 0; read < 2; ++read) {
+        ASSERT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+        ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+        EXPECT_EQ(keys[DIK_SPACE], read == 0 ? 0x80 : 0) << read;
+        EXPECT_EQ(state.rgbButtons[1], read == 0 ? 0x80 : 0) << read;
+        EXPECT_EQ(keys[DIK_RETURN], 0x80) << read;
+        EXPECT_EQ(state.rgbButtons[0], 0) << read;
+    }
+    // A press made while the device could not read is not kept for it.
+    keyboard->Unacquire();
     Key("Space", true);
     Key("Space", false);
     Step();
-    BYTE keys[256];
+    ASSERT_EQ(keyboard->Acquire(), DI_OK);
     ASSERT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
-    EXPECT_EQ(keys[DIK_SPACE], 0);  // pressed and released between two reads: not seen
+    EXPECT_EQ(keys[DIK_SPACE], 0);
+    mouse->Release();
     keyboard->Release();
 }
 

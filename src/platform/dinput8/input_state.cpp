@@ -46,6 +46,7 @@ void HandleInputEvent(const SDL_Event& event) {
         case SDL_KEYUP:
             if (BYTE dik = DikFromScancode(event.key.keysym.scancode)) {
                 s.keys[dik] = event.type == SDL_KEYDOWN ? 0x80 : 0;
+                if (event.type == SDL_KEYDOWN && !event.key.repeat) ++s.key_presses[dik];
             }
             break;
         case SDL_MOUSEMOTION:
@@ -55,7 +56,11 @@ void HandleInputEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (event.type == SDL_MOUSEBUTTONDOWN) {
-                s.mouse_buttons |= ButtonBit(event.button.button);
+                const BYTE bit = ButtonBit(event.button.button);
+                s.mouse_buttons |= bit;
+                for (int i = 0; i < 4; ++i) {
+                    if (bit >> i & 1) ++s.button_presses[i];
+                }
             } else {
                 s.mouse_buttons &= static_cast<BYTE>(~ButtonBit(event.button.button));
             }

@@ -13,7 +13,10 @@ namespace platform {
 struct InputState {
     BYTE keys[256] = {};     // by DIK code, 0x80 while down
     BYTE mouse_buttons = 0;  // bit 0 left, 1 right, 2 middle, 3 first extra
-    LONG cursor_x = 0;       // last pointer position seen in events, for the relative motion
+    // Presses counted as they come, so that a reader sees a press released before its read.
+    uint32_t key_presses[256] = {};
+    uint32_t button_presses[4] = {};
+    LONG cursor_x = 0;  // last pointer position seen in events, for the relative motion
     LONG cursor_y = 0;
     LONG wheel = 0;             // accumulated wheel steps
     bool focused = true;        // a window without focus events (dummy driver) counts as focused

@@ -97,15 +97,30 @@ bool SdlJoystickDevice::CooperativeLevelRefused() const {
     return GetDirectInputTestHooks().refuseJoystickCooperativeLevel;
 }
 
-void SdlKeyboardDevice::ReadState(void* data) {
-    std::memcpy(data, GetInputState().keys, sizeof GetInputState().keys);
+// Presses made while the device was not acquired are not kept for it.
+void SdlKeyboardDevice::OnAcquired() {
+    std::memcpy(presses_read_, GetInputState().key_presses, sizeof presses_read_);
 }
 
-void SdlMouseDevice::OnAcquired() {
+void SdlKeyboardDevice::ReadState(void* data) {
+    const InputState& s = GetInputState();
+    auto* keys = static_cast<BYTE*>(data);
+    for (int i = 0; i < 256; ++i) {
+        keys[i] = s.key_presses[i] != presses_read_[i] ? 0x80 : s.keys[i];
+        presses_read_[i] = s.key_presses[i];
+    }
+}
+
+void SdlMouseDevice::TakeMotion() {
     const InputState& s = GetInputState();
     last_x_ = s.cursor_x;
     last_y_ = s.cursor_y;
     last_wheel_ = s.wheel;
+}
+
+void SdlMouseDevice::OnAcquired() {
+    TakeMotion();
+    std::memcpy(presses_read_, GetInputState().button_presses, sizeof presses_read_);
 }
 
 void SdlMouseDevice::ReadState(void* data) {
@@ -114,8 +129,12 @@ void SdlMouseDevice::ReadState(void* data) {
     state.lX = s.cursor_x - last_x_;
     state.lY = s.cursor_y - last_y_;
     state.lZ = s.wheel - last_wheel_;
-    for (int i = 0; i < 4; ++i) state.rgbButtons[i] = (s.mouse_buttons >> i) & 1 ? 0x80 : 0;
-    OnAcquired();
+    for (int i = 0; i < 4; ++i) {
+        const bool pressed = s.button_presses[i] != presses_read_[i];
+        state.rgbButtons[i] = pressed || ((s.mouse_buttons >> i) & 1) ? 0x80 : 0;
+        presses_read_[i] = s.button_presses[i];
+    }
+    TakeMotion();
     std::memcpy(data, &state, sizeof state);
 }
 

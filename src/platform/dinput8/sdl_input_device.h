@@ -1,6 +1,8 @@
 // The three kinds of DirectInput device over the tracked input state: keyboard, mouse and an
 // SDL joystick. They share acquisition: a foreground device is lost when the window loses
-// focus after it was acquired, and cannot be acquired while the window has no focus.
+// focus after it was acquired, and cannot be acquired while the window has no focus. A key or
+// button pressed since the last read reads as down even when it was released again, so a
+// click shorter than a frame counts once; held ones read as they are.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +47,10 @@ class SdlKeyboardDevice final : public SdlInputDevice {
 
   private:
     void ReadState(void* data) override;
+    void OnAcquired() override;
     bool CooperativeLevelRefused() const override;
+
+    uint32_t presses_read_[256] = {};
 };
 
 class SdlMouseDevice final : public SdlInputDevice {
@@ -57,7 +62,10 @@ class SdlMouseDevice final : public SdlInputDevice {
     void OnAcquired() override;
     bool CooperativeLevelRefused() const override;
 
+    void TakeMotion();
+
     LONG last_x_ = 0, last_y_ = 0, last_wheel_ = 0;
+    uint32_t presses_read_[4] = {};
 };
 
 class SdlJoystickDevice final : public SdlInputDevice {
