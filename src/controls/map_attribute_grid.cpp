@@ -41,6 +41,8 @@ int MapAttributeGrid::Load(const std::string& name) {
     const std::uint64_t layers = count > 0 ? static_cast<std::uint64_t>(count) : 0;
     if (width > INT32_MAX || height > INT32_MAX) return 0;
     if (layers != 0 && layerSize > (size - kHeaderSize) / layers) return 0;
+    // Layers without cells still cost memory each: no more of them than the file has bytes.
+    if (layerSize == 0 && layers > size) return 0;
 
     Clear();
     width_ = static_cast<std::int32_t>(width);

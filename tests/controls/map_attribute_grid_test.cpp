@@ -95,6 +95,7 @@ TEST_F(MapGrid, FilesThatCannotHoldTheirCellsAreRefused) {
         {"a huge grid", MapFile(0xFFFFFFFF, 0xFFFFFFFF, 1, 8), false},
         {"a width beyond 32 bits when multiplied", MapFile(0x10000, 0x10000, 1, 8), false},
         {"a huge layer count", MapFile(1, 1, 0x7FFFFFFF, 8), false},
+        {"a huge count of layers without cells", MapFile(4, 0, 0x02000000, 24), false},
     };
     Put("good.atb", MapFile(1, 1, 1, 1, 7));
     for (const Case& c : cases) {

@@ -12,12 +12,17 @@
 #include <vector>
 
 #include "adfpack/archive_writer.h"
+#include "anime_file_writer.h"
 #include "archive/data_keys.h"
 #include "archive/lzss_codec.h"
 #include "bmp_writer.h"
 #include "jpeg_writer.h"
+#include "novel/avg_vcp_manager.h"
 #include "platform/png_writer.h"
 #include "save/chunk_store.h"
+#include "save/data_chunk.h"
+#include "script/novel_file_mgr_info.h"
+#include "script/script_tables.h"
 #include "script/vcp_code_file.h"
 #include "script/vcp_context.h"
 #include "script/vcp_globals.h"
@@ -262,6 +267,92 @@ void SystemScriptSeeds(const fs::path& game) {
               "commands"));
 }
 
+void MapAndAnimationSeeds() {
+    Bytes map(std::begin("QUARLEN_MAP_ATB_"), std::end("QUARLEN_MAP_ATB_") - 1);
+    for (std::uint32_t v : {4u, 3u, 2u}) AppendLe32(&map, v);
+    for (int i = 0; i < 24; ++i) map.push_back(static_cast<std::uint8_t>(i % 5));
+    Write("map_attribute", "two_layers", map);
+
+    scene3d_test::AnimeSpec spec;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    spec.offsets = {identity, identity};
+    spec.root.track = 0;
+    spec.root.bone = -1;
+    spec.root.name = "root";
+    spec.root.local = identity;
+    scene3d_test::NodeSpec arm;
+    arm.track = 1;
+    arm.bone = 1;
+    arm.name = "arm";
+    spec.root.children.push_back(arm);
+    AnimeKey turned;
+    turned.rotation = D3DXQUATERNION(0, 0.7071f, 0, 0.7071f);
+    turned.translation = D3DXVECTOR3(1, 2, 3);
+    spec.frames = {{AnimeKey{}, AnimeKey{}}, {turned, turned}, {AnimeKey{}, turned}};
+    Write("animation", "two_tracks", scene3d_test::AnimeWriter(spec).Bytes());
+}
+
+void WaveSeeds() {
+    auto riff = [](std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                   std::uint32_t frames) {
+        Bytes data;
+        for (std::uint32_t i = 0; i < frames * channels * (bits / 8u); ++i)
+            data.push_back(static_cast<std::uint8_t>(i * 37));
+        Bytes fmt;
+        auto le16 = [&fmt](std::uint16_t v) {
+            fmt.push_back(static_cast<std::uint8_t>(v));
+            fmt.push_back(static_cast<std::uint8_t>(v >> 8));
+        };
+        le16(1);
+        le16(channels);
+        AppendLe32(&fmt, rate);
+        AppendLe32(&fmt, rate * channels * (bits / 8u));
+        le16(static_cast<std::uint16_t>(channels * (bits / 8u)));
+        le16(bits);
+        Bytes out = Text("RIFF");
+        AppendLe32(&out, static_cast<std::uint32_t>(4 + 8 + fmt.size() + 8 + data.size()));
+        for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<std::uint8_t>(c));
+        AppendLe32(&out, static_cast<std::uint32_t>(fmt.size()));
+        out.insert(out.end(), fmt.begin(), fmt.end());
+        for (char c : std::string("data")) out.push_back(static_cast<std::uint8_t>(c));
+        AppendLe32(&out, static_cast<std::uint32_t>(data.size()));
+        out.insert(out.end(), data.begin(), data.end());
+        return out;
+    };
+    Write("wave", "stereo16", riff(2, 22050, 16, 300));
+    Write("wave", "mono8", riff(1, 11025, 8, 500));
+}
+
+// A chunk's data: its record without the record header.
+Bytes ChunkData(SaveChunk& object) {
+    Bytes record(object.TotalSize());
+    object.WriteRecord(record.data());
+    const std::size_t header = SaveChunk::kRecordHeaderSize + object.GetName().size();
+    Bytes data(record.begin() + static_cast<std::ptrdiff_t>(std::min(header, record.size())),
+               record.end());
+    data.insert(data.begin(), 0);
+    return data;
+}
+
+void GameStateSeeds() {
+    SetGameVariableCount(512);
+    NovelFileMgrInfo story;
+    story.SetName("NovelFileMgrInfo");
+    story.AllocVariables();
+    for (int i = 0; i < 512; i += 5) story.GameVariables()[i] = i * 3;
+    Write("game_state", "story", ChunkData(story));
+    AVGVCPManager scene;
+    scene.SetName("AVGVCPManager");
+    scene.RecordMedia(0, 0, "dawn.tga");
+    scene.RecordMedia(1, 1, "cursor.tga");
+    scene.ShowCharacter(1);
+    scene.SetCharacterPos(1, 120, 40);
+    Bytes data = ChunkData(scene);
+    data[0] = 1;
+    Write("game_state", "scene", data);
+}
+
 // Scripts kept as sources: each reproduces a fault the fuzzing found.
 void AssembleReproducers(const fs::path& sources) {
     if (!fs::is_directory(sources)) return;
@@ -303,6 +394,9 @@ int main(int argc, char** argv) {
     CutAndAlphaSeeds(game);
     VertexShaderSeeds();
     SystemScriptSeeds(game);
+    MapAndAnimationSeeds();
+    WaveSeeds();
+    GameStateSeeds();
     AssembleReproducers(argv[3]);
     return 0;
 }
