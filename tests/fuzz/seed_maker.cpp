@@ -273,7 +273,7 @@ void MapAndAnimationSeeds() {
     for (int i = 0; i < 24; ++i) map.push_back(static_cast<std::uint8_t>(i % 5));
     Write("map_attribute", "two_layers", map);
 
-    scene3d_test::AnimeSpec spec;
+    scene3d_test::AnimeContents spec;
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     spec.offsets = {identity, identity};
@@ -281,7 +281,7 @@ void MapAndAnimationSeeds() {
     spec.root.bone = -1;
     spec.root.name = "root";
     spec.root.local = identity;
-    scene3d_test::NodeSpec arm;
+    scene3d_test::NodeContents arm;
     arm.track = 1;
     arm.bone = 1;
     arm.name = "arm";
