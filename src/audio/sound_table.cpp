@@ -48,12 +48,16 @@ void SoundTable::DeleteAll() {
     free_handles_.clear();
 }
 
+int AddSound(Sound* sound) {
+    return sound_table.Add(sound);
+}
+
 int CreateStaticSound() {
-    return sound_table.Add(new StaticSound());
+    return AddSound(new StaticSound());
 }
 
 int CreateStreamSound() {
-    return sound_table.Add(new StreamSound());
+    return AddSound(new StreamSound());
 }
 
 Sound* GetSound(int handle) {

@@ -23,6 +23,8 @@ class SoundTable {
     std::vector<int> free_handles_;
 };
 
+// Takes any sound object into the table; the two creators below use it.
+int AddSound(Sound* sound);
 int CreateStaticSound();
 int CreateStreamSound();
 // Null for a negative, out-of-range or freed handle.
