@@ -11,6 +11,21 @@ constexpr DWORD kWaitMs = 20;
 
 }  // namespace
 
+int ReadIntoRegions(SoundData& source, void* region1, DWORD* count1, void* region2, DWORD* count2,
+                    DWORD advance) {
+    const DWORD size1 = *count1;
+    const DWORD size2 = *count2;
+    *count2 = 0;
+    int r = source.Read(region1, count1);
+    // The second region continues the first only when the first was filled: after a short
+    // read the ring would hold a gap.
+    if (r != 2 && region2 && *count1 == size1 && *count1 < advance) {
+        *count2 = advance - *count1 < size2 ? advance - *count1 : size2;
+        r = source.Read(region2, count2);
+    }
+    return r;
+}
+
 StreamSound::StreamSound() : thread_(this) {}
 
 StreamSound::~StreamSound() {
@@ -151,7 +166,12 @@ int StreamSound::Prime(int start_ms) {
     const DWORD ring = source_->RingSize();
     void* region = nullptr;
     DWORD bytes = 0;
-    if (FAILED(buffer_->Lock(0, ring, &region, &bytes, nullptr, nullptr, 0))) return 3;
+    HRESULT locked = buffer_->Lock(0, ring, &region, &bytes, nullptr, nullptr, 0);
+    // A lost ring is restored here: the play's own restore comes only after a prime.
+    if (locked == DSERR_BUFFERLOST && SUCCEEDED(buffer_->Restore())) {
+        locked = buffer_->Lock(0, ring, &region, &bytes, nullptr, nullptr, 0);
+    }
+    if (FAILED(locked)) return 3;
     DWORD count = bytes;
     const int r = source_->Read(region, &count);
     // A source shorter than the ring from the start position leaves silence behind its data.
@@ -205,14 +225,8 @@ int StreamSound::Refill() {
         return 2;
     }
     DWORD count1 = bytes1;
-    DWORD count2 = 0;
-    int r = source_->Read(region1, &count1);
-    // The second region continues the first only when the first was filled: after a short
-    // read the ring would hold a gap.
-    if (r != 2 && region2 && count1 == bytes1 && count1 < advance) {
-        count2 = advance - count1 < bytes2 ? advance - count1 : bytes2;
-        r = source_->Read(region2, &count2);
-    }
+    DWORD count2 = bytes2;
+    const int r = ReadIntoRegions(*source_, region1, &count1, region2, &count2, advance);
     const HRESULT unlocked = buffer_->Unlock(region1, count1, region2, count2);
     if (r == 2) return 3;
     if (FAILED(unlocked)) return 4;

@@ -16,6 +16,11 @@
 #include "frame/critical_section.h"
 #include "platform/dsound8.h"
 
+// One refill's reads: region 1 (*count1 bytes long), then region 2 (*count2 long) up to
+// `advance` bytes in all. The counts become what was delivered; the result is the last Read's.
+int ReadIntoRegions(SoundData& source, void* region1, DWORD* count1, void* region2, DWORD* count2,
+                    DWORD advance);
+
 class StreamSound : public Sound {
   public:
     StreamSound();

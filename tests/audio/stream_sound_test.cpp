@@ -1,0 +1,220 @@
+// Streams: the ring refilled by its thread, looping, the end of a once-only stream, and the
+// stops, loads and restores that must never deadlock.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "audio/sound_fixture.h"
+#include "audio/sound_table.h"
+#include "audio/stream_sound.h"
+
+namespace {
+
+using sound_test::Chunk;
+using sound_test::FormatBody;
+using sound_test::Riff;
+
+constexpr std::size_t kFrame = 367;  // about one video frame of output
+
+// 16-bit stereo at 22050 Hz: frame i holds (i & 0x7FFF, i >> 15).
+std::vector<std::uint8_t> CounterWave(int frames) {
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < frames; ++i) {
+        samples.push_back(static_cast<std::int16_t>(i & 0x7FFF));
+        samples.push_back(static_cast<std::int16_t>(i >> 15));
+    }
+    return Riff(
+        {Chunk("fmt ", FormatBody(2, 22050, 16)), Chunk("data", sound_test::Samples16(samples))});
+}
+
+int CounterAt(const std::vector<std::int16_t>& out, std::size_t frame) {
+    return out[2 * frame] | (out[2 * frame + 1] << 15);
+}
+
+class StreamSoundTest : public SoundFixture {
+  protected:
+    void TearDown() override {
+        DeleteAllSounds();
+        SoundFixture::TearDown();
+    }
+
+    std::vector<std::int16_t> MixInFrames(std::size_t frames) {
+        std::vector<std::int16_t> out;
+        for (std::size_t done = 0; done < frames; done += kFrame) {
+            std::vector<std::int16_t> part = sound_test::MixFrames(std::min(kFrame, frames - done));
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        return out;
+    }
+
+    // Where the counter first differs from frame i holding (i - start) mod period; -1 if never.
+    static long FirstBreak(const std::vector<std::int16_t>& out, int period, std::size_t frames) {
+        for (std::size_t i = 0; i < frames; ++i) {
+            if (CounterAt(out, i) != static_cast<int>(i % period)) return static_cast<long>(i);
+        }
+        return -1;
+    }
+
+    StreamSound* Stream() { return static_cast<StreamSound*>(GetSound(CreateStreamSound())); }
+};
+
+TEST_F(StreamSoundTest, ALoopingStreamPlaysWithoutGapRepeatOrDropAcrossRefillsAndItsLoop) {
+    const int frames = 10 * 22050;
+    WriteFile("ten.wav", CounterWave(frames));
+    StreamSound* stream = Stream();
+    ASSERT_EQ(stream->Load("ten.wav"), 0);
+    EXPECT_EQ(stream->GetLengthMs(), 10000);
+    stream->PlayLoop();
+    const std::size_t total = 23 * 22050;
+    const std::vector<std::int16_t> out = MixInFrames(total);
+    EXPECT_EQ(FirstBreak(out, frames, total), -1);
+    EXPECT_EQ(stream->IsPlaying(), 1);
+}
+
+TEST_F(StreamSoundTest, AStreamShorterThanItsRingLoopsSeamlessly) {
+    const int frames = 22050 + 1234;
+    WriteFile("short.wav", CounterWave(frames));
+    StreamSound* stream = Stream();
+    ASSERT_EQ(stream->Load("short.wav"), 0);
+    stream->PlayLoop();
+    const std::size_t total = 5 * 22050;
+    EXPECT_EQ(FirstBreak(MixInFrames(total), frames, total), -1);
+}
+
+TEST_F(StreamSoundTest, AOnceOnlyStreamPlaysToItsLastSampleThenSilence) {
+    // Ends at different places of the ring.
+    for (int frames : {3 * 22050 + 100, 2 * 22050 + 11025, 5 * 22050}) {
+        WriteFile("once.wav", CounterWave(frames));
+        StreamSound* stream = Stream();
+        ASSERT_EQ(stream->Load("once.wav"), 0);
+        stream->Play();
+        const std::size_t total = static_cast<std::size_t>(frames) + 3 * 22050;
+        const std::vector<std::int16_t> out = MixInFrames(total);
+        EXPECT_EQ(FirstBreak(out, 1 << 30, frames), -1) << frames;
+        for (std::size_t i = frames; i < total; ++i) {
+            ASSERT_EQ(out[2 * i], 0) << frames << " at " << i;
+            ASSERT_EQ(out[2 * i + 1], 0) << frames << " at " << i;
+        }
+        // The thread stops the ring once it has seen the end pass.
+        for (int tries = 0; stream->IsPlaying() == 1 && tries < 500; ++tries) {
+            sound_test::MixFrames(kFrame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(stream->IsPlaying(), 0) << frames;
+        stream->Unload();
+    }
+}
+
+TEST_F(StreamSoundTest, TheMainThreadGetsTheStreamWhileTheEndPlaysOut) {
+    WriteFile("once.wav", CounterWave(2 * 22050 + 500));
+    StreamSound* stream = Stream();
+    ASSERT_EQ(stream->Load("once.wav"), 0);
+    stream->Play();
+    // Mixing on a thread of its own, one frame at a time: the play cursor moves smoothly.
+    std::atomic<bool> mixing{true};
+    std::thread mixer([&] {
+        while (mixing) platform::MixSoundOutput(1);
+    });
+    int seen_playing_late = 0;
+    for (int i = 0; i < 400 && stream->IsPlaying() == 1; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (stream->IsPlaying() == 1) ++seen_playing_late;
+    }
+    mixing = false;
+    mixer.join();
+    // Every check got an answer while the stream played its rest out.
+    EXPECT_GT(seen_playing_late, 6);
+}
+
+TEST_F(StreamSoundTest, StopsLoadsRestoresAndDeletesWhilePlayingNeverDeadlock) {
+    WriteFile("ten.wav", CounterWave(10 * 22050));
+    WriteFile("other.wav", CounterWave(3 * 22050));
+    const int handle = CreateStreamSound();
+    auto* stream = static_cast<StreamSound*>(GetSound(handle));
+    ASSERT_EQ(stream->Load("ten.wav"), 0);
+    for (int round = 0; round < 5; ++round) {
+        stream->PlayLoop();
+        MixInFrames(kFrame * (3 + 40 * round));
+        stream->Stop();
+        EXPECT_EQ(stream->IsPlaying(), 0);
+    }
+    // Played again after a stop: from the start.
+    stream->PlayLoop();
+    std::vector<std::int16_t> out = MixInFrames(kFrame * 2);
+    EXPECT_EQ(FirstBreak(out, 1 << 30, kFrame * 2), -1);
+
+    // Restored while playing: reloaded and playing again from the start.
+    MixInFrames(22050);
+    stream->Restore();
+    EXPECT_EQ(stream->IsPlaying(), 1);
+    out = MixInFrames(kFrame * 4);
+    EXPECT_EQ(FirstBreak(out, 1 << 30, kFrame * 4), -1);
+
+    // Another file while playing: the old one stops, the new one waits for its play.
+    ASSERT_EQ(stream->Load("other.wav"), 0);
+    EXPECT_EQ(stream->IsPlaying(), 0);
+    EXPECT_EQ(stream->GetLengthMs(), 3000);
+    stream->PlayLoop();
+    MixInFrames(kFrame * 10);
+    DeleteSound(handle);
+    EXPECT_EQ(GetSound(handle), nullptr);
+}
+
+TEST_F(StreamSoundTest, ALostRingIsRestoredWhenItIsPrimed) {
+    WriteFile("ten.wav", CounterWave(10 * 22050));
+    StreamSound* stream = Stream();
+    ASSERT_EQ(stream->Load("ten.wav"), 0);
+    stream->PlayLoop();
+    MixInFrames(kFrame * 5);
+    platform::LoseSoundBuffers();
+    EXPECT_EQ(stream->IsPlaying(), 0);
+    stream->PlayLoop();
+    EXPECT_EQ(stream->IsPlaying(), 1);
+    EXPECT_EQ(FirstBreak(MixInFrames(kFrame * 3), 1 << 30, kFrame * 3), -1);
+}
+
+// A source that delivers what it is asked for, or a set number of bytes less.
+class ShortSource : public SoundData {
+  public:
+    explicit ShortSource(DWORD shortfall) : shortfall_(shortfall) { streaming_ = 1; }
+    int Read(void* destination, DWORD* count) override {
+        const DWORD give = *count > shortfall_ ? *count - shortfall_ : 0;
+        std::memset(destination, 0x11, give);
+        shortfall_ = 0;
+        *count = give;
+        ++reads_;
+        return 0;
+    }
+    int reads_ = 0;
+
+  private:
+    DWORD shortfall_;
+};
+
+TEST(ReadIntoRegionsTest, TheSecondRegionIsReadOnlyAfterAFullFirstOne) {
+    std::uint8_t first[100] = {};
+    std::uint8_t second[100] = {};
+    struct Case {
+        DWORD shortfall;
+        DWORD count1;
+        DWORD count2;
+        int reads;
+    } cases[] = {{0, 100, 60, 2}, {8, 92, 0, 1}};
+    for (const Case& c : cases) {
+        ShortSource source(c.shortfall);
+        DWORD count1 = 100;
+        DWORD count2 = 100;
+        EXPECT_EQ(ReadIntoRegions(source, first, &count1, second, &count2, 160), 0);
+        EXPECT_EQ(count1, c.count1);
+        EXPECT_EQ(count2, c.count2);
+        EXPECT_EQ(source.reads_, c.reads);
+    }
+    ShortSource source(0);
+    DWORD count1 = 100;
+    DWORD count2 = 0;
+    EXPECT_EQ(ReadIntoRegions(source, first, &count1, nullptr, &count2, 100), 0);
+    EXPECT_EQ(source.reads_, 1);
+}
+
+}  // namespace
