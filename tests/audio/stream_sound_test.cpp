@@ -111,20 +111,26 @@ TEST_F(StreamSoundTest, TheMainThreadGetsTheStreamWhileTheEndPlaysOut) {
     StreamSound* stream = Stream();
     ASSERT_EQ(stream->Load("once.wav"), 0);
     stream->Play();
-    // Mixing on a thread of its own, one frame at a time: the play cursor moves smoothly.
+    // Mixing on a thread of its own, one frame at a time: the play cursor moves smoothly. The
+    // source ends at the first refill, half a second in; from then on the ring plays out.
     std::atomic<bool> mixing{true};
+    std::atomic<std::size_t> mixed{0};
     std::thread mixer([&] {
-        while (mixing) platform::MixSoundOutput(1);
+        while (mixing) {
+            platform::MixSoundOutput(1);
+            ++mixed;
+        }
     });
-    int seen_playing_late = 0;
-    for (int i = 0; i < 400 && stream->IsPlaying() == 1; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (stream->IsPlaying() == 1) ++seen_playing_late;
+    bool answered_during_play_out = false;
+    for (int i = 0; i < 5000 && !answered_during_play_out; ++i) {
+        const std::size_t before = mixed;
+        if (stream->IsPlaying() == 0) break;
+        answered_during_play_out = before > 22050;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     mixing = false;
     mixer.join();
-    // Every check got an answer while the stream played its rest out.
-    EXPECT_GT(seen_playing_late, 6);
+    EXPECT_TRUE(answered_during_play_out);
 }
 
 TEST_F(StreamSoundTest, StopsLoadsRestoresAndDeletesWhilePlayingNeverDeadlock) {
