@@ -325,9 +325,25 @@ TEST_F(SceneState, ApplyReplaysEveryMediumOnItsSheet) {
                                       {kMediaOverlay, 0, kOverlay0}}) {
         ASSERT_EQ(scene.SetMediaAndRecord(type, slot, string), 1);
     }
+    // Two characters overlapping, the nearer one half faded in.
+    scene.SetCharacterPos(0, 100, 200);
+    scene.SetCharacterPos(3, 110, 210);
+    scene.SetCharacterDepth(0, 3);
+    scene.SetCharacterFade(0, 128, 0);
+    scene.SetCharacterFade(3, 255, 0);
+    scene.ShowCharacter(0);
+    scene.ShowCharacter(3);
+    scene.DrawCharacters(0, 0);
+    DrawFrame();
+    const std::vector<std::uint32_t> shown = frame_;
+
     SaveAndLoad(scene, loaded_);
     BlankSheets();
     loaded_.Apply();
+    loaded_.DrawCharacters(0, 0);
+    DrawFrame();
+    EXPECT_TRUE(frame_ == shown);
+    EXPECT_NE(At(100, 190), At(115, 190));  // both characters are on screen
     EXPECT_EQ(SheetSize(6), std::make_pair(64, 48));
     EXPECT_EQ(SheetSize(7), std::make_pair(30, 50));
     EXPECT_EQ(SheetSize(10), std::make_pair(40, 60));
