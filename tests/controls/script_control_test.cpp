@@ -266,6 +266,47 @@ TEST_F(ScriptControlTest, ControlsAreEnabledOnlyWhileTheScriptWaitsForThem) {
     EXPECT_EQ(button->IsEnabled(), 0);
 }
 
+TEST_F(ScriptControlTest, ScriptCommandsPlaceAndSteerTheControlsOfAGroup) {
+    // 'u' takes group, x, y and the record from the stack; G[0] picks the step to stop after.
+    ScriptTask* task = Start(
+        "PUSH 3\n PUSH 10\n PUSH 20\n PUSH image\n 'u'\n"
+        "'t' 4, 50, 60, image\n yield 0\n"
+        "'x' 3\n yield 0\n"
+        "'w' 3\n '{' 4, 7, -2\n yield 0\n"
+        "'z' -1\n yield 0\n"
+        "'y' 4\n yield 0\n"
+        "'v' 3\n yield 5\n"
+        "image:\n .word 3, 5, 2, 32, 32, 4\n");
+    ASSERT_NE(task, nullptr);
+    GameFrame();
+    std::vector<ScriptControl*> controls = Controls(task);
+    ASSERT_EQ(controls.size(), 2u);
+    ScriptControl* three = controls[1];
+    ScriptControl* four = controls[0];
+    EXPECT_EQ(three->Group(), 3);
+    std::int32_t x = 0, y = 0;
+    three->GetDrawPos(x, y);
+    EXPECT_EQ(x * 1000 + y, 10 * 1000 + 20);
+    struct Step {
+        const char* what;
+        int three_shown, three_enabled, four_shown, four_enabled;
+    };
+    for (const Step s :
+         {Step{"'x' 3 hides and disables", 0, 0, 1, 0}, Step{"'w' 3 shows and enables", 1, 1, 1, 0},
+          Step{"'z' -1 disables all", 1, 0, 1, 0}, Step{"'y' 4 enables group 4", 1, 0, 1, 1}}) {
+        GameFrame();
+        EXPECT_EQ(three->IsShown(), s.three_shown) << s.what;
+        EXPECT_EQ(three->IsEnabled(), s.three_enabled) << s.what;
+        EXPECT_EQ(four->IsShown(), s.four_shown) << s.what;
+        EXPECT_EQ(four->IsEnabled(), s.four_enabled) << s.what;
+    }
+    four->GetDrawPos(x, y);
+    EXPECT_EQ(x * 1000 + y, 57 * 1000 + 58);
+    GameFrame();  // 'v' 3 removes group 3; the task list deletes it in the same pass
+    EXPECT_EQ(Controls(task), std::vector<ScriptControl*>{four});
+    EXPECT_TRUE(four->IsAlive());
+}
+
 TEST_F(ScriptControlTest, RecordsThatDoNotFitOrHaveBadCountsMakeNoControl) {
     ScriptTask* task = Start(kWaitingScript);
     ASSERT_NE(task, nullptr);
