@@ -1,0 +1,85 @@
+// The demo game's sound, captured by velmora-replay --audio: the title music from the frames
+// after the system script starts, and silence once the click has ended the game.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "e2e/program_runner.h"
+
+namespace {
+
+using e2e::ProgramResult;
+using e2e::ScratchFolder;
+
+struct Wave {
+    int rate = 0;
+    int channels = 0;
+    int bits = 0;
+    std::vector<std::int16_t> samples;
+};
+
+std::uint32_t Word(const std::string& bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i) {
+        value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + i])) << (8 * i);
+    }
+    return value;
+}
+
+// The layout our writer uses: "fmt " of 16 bytes, then "data".
+bool ReadWave(const std::string& bytes, Wave* wave) {
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") ||
+        bytes.compare(12, 4, "fmt ") || bytes.compare(36, 4, "data")) {
+        return false;
+    }
+    wave->channels = static_cast<int>(Word(bytes, 22, 2));
+    wave->rate = static_cast<int>(Word(bytes, 24, 4));
+    wave->bits = static_cast<int>(Word(bytes, 34, 2));
+    const std::uint32_t size = Word(bytes, 40, 4);
+    if (44 + std::size_t{size} > bytes.size()) return false;
+    wave->samples.resize(size / 2);
+    std::memcpy(wave->samples.data(), bytes.data() + 44, size);
+    return true;
+}
+
+// Root mean square of the frames [first, last) of the stereo capture.
+double Loudness(const Wave& wave, std::size_t first, std::size_t last) {
+    double sum = 0;
+    for (std::size_t i = 2 * first; i < 2 * last && i < wave.samples.size(); ++i) {
+        sum += static_cast<double>(wave.samples[i]) * wave.samples[i];
+    }
+    return last > first ? std::sqrt(sum / (2.0 * (last - first))) : 0.0;
+}
+
+TEST(DemoGameSound, TheTitleMusicPlaysFromTheScriptsStartAndSilenceFollowsTheQuit) {
+    ScratchFolder game, temp;
+    e2e::InstallProgram("demo.adf", game);
+    // Music is streamed from plain files beside the game.
+    e2e::InstallProgram("bgm_title.ogg", game);
+    game.Write("input.txt", "240 move 320 420\n250 press mouse left\n251 release mouse left\n");
+    ProgramResult result = e2e::Run(e2e::BuiltProgram("velmora-replay"),
+                                    {"--game", game.Path(), "--input", game.File("input.txt"),
+                                     "--frames", "600", "--audio", game.File("run.wav")},
+                                    {}, temp.Path(), 60000);
+    ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+    Wave wave;
+    ASSERT_TRUE(ReadWave(game.Read("run.wav"), &wave));
+    EXPECT_EQ(wave.rate, 22050);
+    EXPECT_EQ(wave.channels, 2);
+    EXPECT_EQ(wave.bits, 16);
+    // The game quits in frame 251: the capture ends with that frame.
+    auto frame = [&](int n) { return static_cast<std::size_t>(n) * wave.rate / 60; };
+    EXPECT_EQ(wave.samples.size(), 2 * frame(252));
+    // Nothing sounds before the system script runs; its first frames start the music.
+    EXPECT_EQ(Loudness(wave, 0, frame(30)), 0.0);
+    EXPECT_GT(Loudness(wave, frame(35), frame(60)), 300.0);
+    EXPECT_GT(Loudness(wave, frame(200), frame(250)), 300.0);
+    // The quit button stops the music in frame 250: silence to the end.
+    EXPECT_EQ(Loudness(wave, frame(251), frame(252)), 0.0);
+}
+
+}  // namespace
