@@ -27,7 +27,7 @@ std::uint32_t Depth(std::uint32_t depth) {
     return depth < kVcpStackDepth ? depth : static_cast<std::uint32_t>(kVcpStackDepth);
 }
 
-bool TestCondition(std::int32_t opcode, std::uint32_t flags) {
+constexpr bool TestCondition(std::int32_t opcode, std::uint32_t flags) {
     switch (opcode) {
         case kOpJz:
         case kOpCallz:
@@ -281,79 +281,279 @@ void VCPMachine::DecodeOperands(VCPContext* context, std::uint32_t descriptor,
     if (operand2 != nullptr) *operand2 = Operand(context, descriptor >> 16);
 }
 
-void VCPMachine::ExecuteTwoOperand(VCPContext* context, std::int32_t opcode,
-                                   std::uint32_t descriptor) {
-    std::int32_t* d;
-    std::int32_t* s;
-    DecodeOperands(context, descriptor, &d, &s);
-    if (opcode == kOpDiv && s != nullptr && *s == 0) {
+// Where instructions read their words from. Execute works on the context's pc and flags
+// themselves; Run keeps copies of them and of the fetch limit in registers for the whole run
+// (nothing else reads the flags meanwhile), hands the pc back to the context only around the
+// rare operand kinds that read it there, and skips the limit test on words it knows are inside.
+// Both give the same words: a fetch past the limit gives 0 and leaves pc alone.
+class VCPMachine::ContextCursor {
+  public:
+    ContextCursor(VCPMachine* machine, VCPContext* context)
+        : machine_(machine), context_(context) {}
+    std::uint32_t Pc() const { return context_->pc; }
+    void SetPc(std::uint32_t pc) { context_->pc = pc; }
+    std::uint32_t& Flags() { return context_->flags; }
+    std::int32_t Fetch() { return machine_->FetchCode(context_); }
+    std::int32_t* Operand(std::uint32_t kind) { return machine_->Operand(context_, kind); }
+
+  private:
+    VCPMachine* machine_;
+    VCPContext* context_;
+};
+
+// pc and flags of a run, shared by its two cursors.
+struct VCPMachine::RunState {
+    std::uint32_t pc, flags;
+};
+
+// Checked: every word read is tested against the limit. Unchecked: the caller has made sure the
+// longest instruction (opcode, descriptor and two operand words) lies inside it.
+template <bool Checked>
+class VCPMachine::RunCursor {
+  public:
+    RunCursor(VCPMachine* machine, VCPContext* context, RunState* state)
+        : machine_(machine),
+          context_(context),
+          code_(machine->code_.get()),
+          limit_(machine->FetchLimit(context)),
+          state_(state) {}
+    std::uint32_t Pc() const { return state_->pc; }
+    void SetPc(std::uint32_t pc) { state_->pc = pc; }
+    std::uint32_t& Flags() { return state_->flags; }
+    std::int32_t Fetch() {
+        if (Checked && state_->pc >= limit_) return 0;
+        return code_[state_->pc++];
+    }
+    std::int32_t* Operand(std::uint32_t kind) {
+        kind &= kLowHalf;
+        if (kind - 1 < kVcpRegisterCount) return &context_->regs[kind - 1];
+        if (kind == kKindImmediate) {
+            if (Checked && state_->pc >= limit_) return nullptr;
+            return &code_[state_->pc++];
+        }
+        context_->pc = state_->pc;
+        std::int32_t* operand = machine_->OperandPointer(context_, kind);
+        state_->pc = context_->pc;
+        return operand;
+    }
+
+  private:
+    VCPMachine* machine_;
+    VCPContext* context_;
+    std::int32_t* code_;
+    std::uint32_t limit_;
+    RunState* state_;
+};
+
+namespace {
+
+// One two-operand instruction on its decoded operands.
+template <std::int32_t Op>
+inline void TwoOperand(VCPContext* context, std::uint32_t& flags, std::int32_t* d,
+                       const std::int32_t* s, std::uint32_t descriptor) {
+    if (Op == kOpDiv && s != nullptr && *s == 0) {
         context->error = kVcpErrorDivision;
         return;
     }
     if (d == nullptr || s == nullptr || (descriptor & kLowHalf) == kKindImmediate) return;
     const std::uint32_t a = U(*d);
     const std::uint32_t b = U(*s);
+    auto setFlags = [&flags](std::int32_t value, bool carry) {
+        flags = (U(value) & kVcpFlagS) | (carry ? kVcpFlagC : 0) | (value == 0 ? kVcpFlagZ : 0);
+    };
+    if constexpr (Op == kOpMov) {
+        *d = *s;
+    } else if constexpr (Op == kOpAdd) {
+        const std::int64_t sum = static_cast<std::int64_t>(*d) + *s;
+        *d = S(a + b);
+        setFlags(*d, sum <= 0);
+    } else if constexpr (Op == kOpSub) {
+        *d = S(a - b);
+    } else if constexpr (Op == kOpMul) {
+        const std::int64_t product = static_cast<std::int64_t>(*d) * *s;
+        const std::uint64_t bits = static_cast<std::uint64_t>(product);
+        context->hi = S(static_cast<std::uint32_t>(bits >> 32));
+        context->lo = S(static_cast<std::uint32_t>(bits));
+    } else if constexpr (Op == kOpDiv) {
+        const std::int32_t dividend = *d;
+        const std::int32_t divisor = *s;
+        if (dividend == INT32_MIN && divisor == -1) {
+            context->hi = INT32_MIN;  // the quotient 2^31 does not fit; it wraps
+            context->lo = 0;
+        } else {
+            context->hi = dividend / divisor;
+            context->lo = dividend % divisor;
+        }
+    } else if constexpr (Op == kOpAnd) {
+        *d = S(a & b);
+    } else if constexpr (Op == kOpOr) {
+        *d = S(a | b);
+    } else if constexpr (Op == kOpXor) {
+        *d = S(a ^ b);
+    } else if constexpr (Op == kOpCmp) {
+        setFlags(S(a - b), a < b);
+    } else if constexpr (Op == kOpShl) {
+        *d = S(a << (b & 31));
+    } else if constexpr (Op == kOpShr) {
+        *d = S(a >> (b & 31));
+    } else if constexpr (Op == kOpSar) {
+        *d = *d >> (b & 31);
+    } else if constexpr (Op == kOpRol) {
+        *d = S(RotateLeft(a, b));
+    } else if constexpr (Op == kOpRor) {
+        *d = S(RotateLeft(a, 32 - (b & 31)));
+    }
+}
+
+}  // namespace
+
+template <std::int32_t Op, class Cursor>
+inline void VCPMachine::StepTwoOperand(Cursor& cursor, VCPContext* context) {
+    const std::uint32_t descriptor = U(cursor.Fetch());
+    std::int32_t* d = cursor.Operand(descriptor & kLowHalf);
+    std::int32_t* s = cursor.Operand(descriptor >> 16);
+    TwoOperand<Op>(context, cursor.Flags(), d, s, descriptor);
+}
+
+template <std::int32_t Op, class Cursor>
+inline void VCPMachine::StepSingleOperand(Cursor& cursor, VCPContext* context) {
+    const std::uint32_t descriptor = U(cursor.Fetch());
+    std::int32_t* a = cursor.Operand(descriptor & kLowHalf);
+    if (a == nullptr) return;
+    if constexpr (Op == kOpResult) {
+        context->result = *a;
+    } else if constexpr (Op == kOpNeg) {
+        *a = S(0u - U(*a));
+    } else if constexpr (Op == kOpNot) {
+        *a = S(~U(*a));
+    } else if constexpr (Op == kOpPush) {
+        PushValue(context, *a);
+    } else if constexpr (Op == kOpPop) {
+        const std::int32_t value = PopValue(context);
+        if (context->error == kVcpErrorNone) *a = value;
+    } else {  // jumps and calls
+        if (!TestCondition(Op, cursor.Flags())) return;
+        if constexpr (Op >= kOpCall) PushReturn(context, cursor.Pc() * 4);
+        cursor.SetPc(U(*a) / 4);
+    }
+}
+
+template <class Cursor>
+inline int VCPMachine::Step(Cursor& cursor, VCPContext* context, std::int32_t opcode) {
     switch (opcode) {
-        case kOpMov:
-            *d = *s;
-            break;
-        case kOpAdd: {
-            const std::int64_t sum = static_cast<std::int64_t>(*d) + *s;
-            *d = S(a + b);
-            SetFlags(context, *d, sum <= 0 ? 1 : 0);
-            break;
-        }
-        case kOpSub:
-            *d = S(a - b);
-            break;
-        case kOpMul: {
-            const std::int64_t product = static_cast<std::int64_t>(*d) * *s;
-            const std::uint64_t bits = static_cast<std::uint64_t>(product);
-            context->hi = S(static_cast<std::uint32_t>(bits >> 32));
-            context->lo = S(static_cast<std::uint32_t>(bits));
-            break;
-        }
-        case kOpDiv: {
-            const std::int32_t dividend = *d;
-            const std::int32_t divisor = *s;
-            if (dividend == INT32_MIN && divisor == -1) {
-                context->hi = INT32_MIN;  // the quotient 2^31 does not fit; it wraps
-                context->lo = 0;
+        case kOpRet: {
+            const std::uint32_t address = PopReturn(context);
+            if (context->error != kVcpErrorNone) {
+                context->error = kVcpErrorNone;
+                context->halt = 1;
             } else {
-                context->hi = dividend / divisor;
-                context->lo = dividend % divisor;
+                cursor.SetPc(address / 4);
             }
-            break;
+            return 1;
         }
+        case kOpResult:
+            StepSingleOperand<kOpResult>(cursor, context);
+            return 1;
+        case kOpJmp:
+            StepSingleOperand<kOpJmp>(cursor, context);
+            return 1;
+        case kOpJz:
+            StepSingleOperand<kOpJz>(cursor, context);
+            return 1;
+        case kOpJnz:
+            StepSingleOperand<kOpJnz>(cursor, context);
+            return 1;
+        case kOpJc:
+            StepSingleOperand<kOpJc>(cursor, context);
+            return 1;
+        case kOpJnc:
+            StepSingleOperand<kOpJnc>(cursor, context);
+            return 1;
+        case kOpJns:
+            StepSingleOperand<kOpJns>(cursor, context);
+            return 1;
+        case kOpJs:
+            StepSingleOperand<kOpJs>(cursor, context);
+            return 1;
+        case kOpCall:
+            StepSingleOperand<kOpCall>(cursor, context);
+            return 1;
+        case kOpCallz:
+            StepSingleOperand<kOpCallz>(cursor, context);
+            return 1;
+        case kOpCallnz:
+            StepSingleOperand<kOpCallnz>(cursor, context);
+            return 1;
+        case kOpCallc:
+            StepSingleOperand<kOpCallc>(cursor, context);
+            return 1;
+        case kOpCallnc:
+            StepSingleOperand<kOpCallnc>(cursor, context);
+            return 1;
+        case kOpCallns:
+            StepSingleOperand<kOpCallns>(cursor, context);
+            return 1;
+        case kOpCalls:
+            StepSingleOperand<kOpCalls>(cursor, context);
+            return 1;
+        case kOpNeg:
+            StepSingleOperand<kOpNeg>(cursor, context);
+            return 1;
+        case kOpNot:
+            StepSingleOperand<kOpNot>(cursor, context);
+            return 1;
+        case kOpPush:
+            StepSingleOperand<kOpPush>(cursor, context);
+            return 1;
+        case kOpPop:
+            StepSingleOperand<kOpPop>(cursor, context);
+            return 1;
+        case kOpMov:
+            StepTwoOperand<kOpMov>(cursor, context);
+            return 1;
+        case kOpAdd:
+            StepTwoOperand<kOpAdd>(cursor, context);
+            return 1;
+        case kOpSub:
+            StepTwoOperand<kOpSub>(cursor, context);
+            return 1;
+        case kOpMul:
+            StepTwoOperand<kOpMul>(cursor, context);
+            return 1;
+        case kOpDiv:
+            StepTwoOperand<kOpDiv>(cursor, context);
+            return 1;
         case kOpAnd:
-            *d = S(a & b);
-            break;
+            StepTwoOperand<kOpAnd>(cursor, context);
+            return 1;
         case kOpOr:
-            *d = S(a | b);
-            break;
+            StepTwoOperand<kOpOr>(cursor, context);
+            return 1;
         case kOpXor:
-            *d = S(a ^ b);
-            break;
+            StepTwoOperand<kOpXor>(cursor, context);
+            return 1;
         case kOpCmp:
-            SetFlags(context, S(a - b), a < b ? 1 : 0);
-            break;
+            StepTwoOperand<kOpCmp>(cursor, context);
+            return 1;
         case kOpShl:
-            *d = S(a << (b & 31));
-            break;
+            StepTwoOperand<kOpShl>(cursor, context);
+            return 1;
         case kOpShr:
-            *d = S(a >> (b & 31));
-            break;
+            StepTwoOperand<kOpShr>(cursor, context);
+            return 1;
         case kOpSar:
-            *d = *d >> (b & 31);
-            break;
+            StepTwoOperand<kOpSar>(cursor, context);
+            return 1;
         case kOpRol:
-            *d = S(RotateLeft(a, b));
-            break;
+            StepTwoOperand<kOpRol>(cursor, context);
+            return 1;
         case kOpRor:
-            *d = S(RotateLeft(a, 32 - (b & 31)));
-            break;
+            StepTwoOperand<kOpRor>(cursor, context);
+            return 1;
         default:
-            break;
+            // Opcode 0 and the host's opcodes are not the machine's.
+            if (opcode <= kOpEnd || opcode >= kOpFirstHost) return 0;
+            return ExecuteStack(context, opcode);
     }
 }
 
@@ -431,53 +631,8 @@ int VCPMachine::ExecuteStack(VCPContext* context, std::int32_t opcode) {
 }
 
 int VCPMachine::Execute(VCPContext* context, std::int32_t opcode) {
-    if (opcode <= kOpEnd || opcode >= kOpFirstHost) return 0;
-    if (opcode == kOpRet) {
-        const std::uint32_t address = PopReturn(context);
-        if (context->error != kVcpErrorNone) {
-            context->error = kVcpErrorNone;
-            context->halt = 1;
-        } else {
-            context->pc = address / 4;
-        }
-        return 1;
-    }
-    if (opcode >= kOpSadd) return ExecuteStack(context, opcode);
-
-    const std::uint32_t descriptor = U(FetchCode(context));
-    if (!OpcodeIsSingleOperand(opcode)) {
-        ExecuteTwoOperand(context, opcode, descriptor);
-        return 1;
-    }
-    std::int32_t* a = Operand(context, descriptor & kLowHalf);
-    if (a == nullptr) return 1;
-    switch (opcode) {
-        case kOpResult:
-            context->result = *a;
-            break;
-        case kOpNeg:
-            *a = S(0u - U(*a));
-            break;
-        case kOpNot:
-            *a = S(~U(*a));
-            break;
-        case kOpPush:
-            PushValue(context, *a);
-            break;
-        case kOpPop: {
-            const std::int32_t value = PopValue(context);
-            if (context->error == kVcpErrorNone) *a = value;
-            break;
-        }
-        default:  // jumps and calls
-            if (!TestCondition(opcode, context->flags)) break;
-            if (opcode >= kOpCall)
-                CallAt(context, U(*a));
-            else
-                context->pc = U(*a) / 4;
-            break;
-    }
-    return 1;
+    ContextCursor cursor(this, context);
+    return Step(cursor, context, opcode);
 }
 
 std::int32_t VCPMachine::Run(VCPContext* context, std::int32_t* result) {
@@ -485,11 +640,31 @@ std::int32_t VCPMachine::Run(VCPContext* context, std::int32_t* result) {
     context->error = kVcpErrorNone;
     context->result = 0;
     context->halt = 0;
-    std::int32_t word = FetchCode(context);
-    while (word != kOpEnd && context->halt == 0) {
-        Execute(context, word);
-        word = FetchCode(context);
+    const std::uint32_t limit = FetchLimit(context);
+    const std::int32_t* code = code_.get();
+    RunState state{context->pc, context->flags};
+    RunCursor<true> checked(this, context, &state);
+    RunCursor<false> unchecked(this, context, &state);
+    for (;;) {
+        std::int32_t word;
+        // An instruction reads at most four words; pc stays far below 2^32 - 4 (a jump target
+        // is an address / 4).
+        if (state.pc + 4 <= limit) {
+            word = code[state.pc++];
+            if (word == kOpEnd) break;
+            Step(unchecked, context, word);
+        } else {
+            word = checked.Fetch();
+            if (word == kOpEnd) break;
+            Step(checked, context, word);
+        }
+        if (word == kOpRet && context->halt != 0) {
+            checked.Fetch();  // the word after a halting RET is fetched before the loop ends
+            break;
+        }
     }
+    context->pc = state.pc;
+    context->flags = state.flags;
     if (result != nullptr) *result = context->result;
     return context->error;
 }

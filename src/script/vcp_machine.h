@@ -97,8 +97,18 @@ class VCPMachine final {
         if (kind - 1 < kVcpRegisterCount) return &context->regs[kind - 1];
         return OperandPointer(context, kind);
     }
+    // One instruction, reading its words through a cursor (see the .cpp).
+    class ContextCursor;
+    struct RunState;
+    template <bool Checked>
+    class RunCursor;
+    template <class Cursor>
+    int Step(Cursor& cursor, VCPContext* context, std::int32_t opcode);
+    template <std::int32_t Op, class Cursor>
+    void StepTwoOperand(Cursor& cursor, VCPContext* context);
+    template <std::int32_t Op, class Cursor>
+    void StepSingleOperand(Cursor& cursor, VCPContext* context);
     int ExecuteStack(VCPContext* context, std::int32_t opcode);
-    void ExecuteTwoOperand(VCPContext* context, std::int32_t opcode, std::uint32_t descriptor);
 
     VCPContext main_{};
     VCPStringTable strings_;
