@@ -1,0 +1,63 @@
+// The demo game played for 100,000 frames of seeded random input: clicks, right clicks, keys,
+// Ctrl held and the screen mode toggled. It must end through its orderly close with nothing
+// reported, and its memory must stay flat once the first minute has passed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "e2e/program_runner.h"
+
+namespace {
+
+constexpr int kFrames = 100000;
+// The title's quit button, which a player who never stops leaves alone.
+constexpr char kQuitButton[] = "210,395,220,50";
+// What memory may still grow by after the first minute: allocator noise, not a leak.
+constexpr long kGrowthKb = 4096;
+
+// "memory at frame N: rss K kB, peak P kB" lines by frame: {rss, peak}.
+std::map<int, std::pair<long, long>> MemoryLines(const std::string& out) {
+    std::map<int, std::pair<long, long>> lines;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        int frame = 0;
+        long rss = 0, peak = 0;
+        if (std::sscanf(line.c_str(), "memory at frame %d: rss %ld kB, peak %ld kB", &frame, &rss,
+                        &peak) == 3) {
+            lines[frame] = {rss, peak};
+        }
+    }
+    return lines;
+}
+
+TEST(SoakTest, HundredThousandFramesOfRandomInputRunCleanWithFlatMemory) {
+    e2e::ScratchFolder game, temp;
+    e2e::InstallProgram("demo.adf", game);
+    // A small allocator quarantine under AddressSanitizer, so that its own growth does not
+    // hide a leak; the leak check at exit stays on.
+    const e2e::ProgramResult result =
+        e2e::Run(e2e::BuiltProgram("velmora-replay"),
+                 {"--game", game.Path(), "--frames", std::to_string(kFrames), "--random-input",
+                  "26", "--random-avoid", kQuitButton, "--memory-at", "3600", "--memory-at",
+                  "10000", "--memory-at", std::to_string(kFrames)},
+                 {"ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16"}, temp.Path(), 900000);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err.find("runtime error"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("frames: " + std::to_string(kFrames)), std::string::npos)
+        << "the game ended early:\n"
+        << result.out;
+    const auto memory = MemoryLines(result.out);
+    ASSERT_EQ(memory.size(), 3u) << result.out;
+    const long minute = memory.at(3600).first;
+    const long end = memory.at(kFrames).first;
+    EXPECT_LE(end, minute + kGrowthKb)
+        << "resident memory grew from " << minute << " kB to " << end << " kB";
+    std::printf("peak resident memory: %ld kB at frame 10000, %ld kB at frame %d\n",
+                memory.at(10000).second, memory.at(kFrames).second, kFrames);
+}
+
+}  // namespace
