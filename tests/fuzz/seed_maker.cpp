@@ -27,6 +27,7 @@
 #include "script/vcp_context.h"
 #include "script/vcp_globals.h"
 #include "script/vcp_machine.h"
+#include "sound_writer.h"
 #include "vcp_assembler.h"
 
 namespace fs = std::filesystem;
@@ -293,35 +294,33 @@ void MapAndAnimationSeeds() {
     Write("animation", "two_tracks", scene3d_test::AnimeWriter(spec).Bytes());
 }
 
-void WaveSeeds() {
-    auto riff = [](std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
-                   std::uint32_t frames) {
-        Bytes data;
-        for (std::uint32_t i = 0; i < frames * channels * (bits / 8u); ++i)
-            data.push_back(static_cast<std::uint8_t>(i * 37));
-        Bytes fmt;
-        auto le16 = [&fmt](std::uint16_t v) {
-            fmt.push_back(static_cast<std::uint8_t>(v));
-            fmt.push_back(static_cast<std::uint8_t>(v >> 8));
-        };
-        le16(1);
-        le16(channels);
-        AppendLe32(&fmt, rate);
-        AppendLe32(&fmt, rate * channels * (bits / 8u));
-        le16(static_cast<std::uint16_t>(channels * (bits / 8u)));
-        le16(bits);
-        Bytes out = Text("RIFF");
-        AppendLe32(&out, static_cast<std::uint32_t>(4 + 8 + fmt.size() + 8 + data.size()));
-        for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<std::uint8_t>(c));
-        AppendLe32(&out, static_cast<std::uint32_t>(fmt.size()));
-        out.insert(out.end(), fmt.begin(), fmt.end());
-        for (char c : std::string("data")) out.push_back(static_cast<std::uint8_t>(c));
-        AppendLe32(&out, static_cast<std::uint32_t>(data.size()));
-        out.insert(out.end(), data.begin(), data.end());
-        return out;
-    };
-    Write("wave", "stereo16", riff(2, 22050, 16, 300));
-    Write("wave", "mono8", riff(1, 11025, 8, 500));
+void SoundSeeds() {
+    gamesound::PcmClip stereo;
+    for (int i = 0; i < 2 * 400; ++i) stereo.samples.push_back(static_cast<std::int16_t>(i * 97));
+    gamesound::PcmClip mono;
+    mono.rate = 11025;
+    mono.channels = 1;
+    for (int i = 0; i < 600; ++i) mono.samples.push_back(static_cast<std::int16_t>(i * i));
+    Write("wave", "stereo16", gamesound::WaveBytes(stereo));
+    Write("wave", "mono8", gamesound::WaveBytes(mono, 8));
+    Write("ogg", "stereo", gamesound::OggVorbisBytes(stereo, 0.0f));
+    Write("ogg", "mono", gamesound::OggVorbisBytes(mono, 0.0f));
+}
+
+// Records at the image's first words, as the control-record target reads them: an animated
+// button with its programs, a button, a picture and a gauge over a configuration integer.
+void ControlRecordSeeds() {
+    Write("control_record", "animated_button",
+          Assemble(".word 8, 5, 2, 200, 36, glow, glow, press, 0\n"
+                   "glow:\n .word 7, 0xFF0000, 0, 1, 1, 24, 3, 0, 2, 1, 24, 3, 2, glow\n"
+                   "press:\n .word 0, 3, 4, 1, 3\n",
+                   "animated_button"));
+    Write("control_record", "button_and_picture",
+          Assemble(".word 0, 5, 2, 64, 32, 0, 1, 2, 0\n .word 3, 6, 2, 0, 0, 1\n", "button"));
+    Write("control_record", "gauge",
+          Assemble("'e' \"Volume\", 4, 70\n yield 5\n"
+                   ".word 5, 5, 2, 0, 0, 0, 4, 10, 3, 4, 218\n",
+                   "gauge"));
 }
 
 // A chunk's data: its record without the record header.
@@ -395,7 +394,8 @@ int main(int argc, char** argv) {
     VertexShaderSeeds();
     SystemScriptSeeds(game);
     MapAndAnimationSeeds();
-    WaveSeeds();
+    SoundSeeds();
+    ControlRecordSeeds();
     GameStateSeeds();
     AssembleReproducers(argv[3]);
     return 0;
