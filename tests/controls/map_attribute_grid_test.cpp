@@ -2,15 +2,11 @@
 #include "controls/map_attribute_grid.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "archive/archive_manager.h"
-#include "platform/host_seam_files.h"
+#include "support/game_folder.h"
 
 namespace {
 
@@ -28,23 +24,9 @@ Bytes MapFile(std::uint32_t w, std::uint32_t h, std::int32_t layers, std::size_t
 
 class MapGrid : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/velmora_map_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        platform::SetHostExecutableFolder(root_);
-        ClearArchives();
-    }
-    void TearDown() override {
-        platform::SetHostExecutableFolder("");
-        std::filesystem::remove_all(root_);
-    }
-    void Put(const std::string& name, const Bytes& bytes) {
-        std::ofstream(root_ + "/" + name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
-    std::string root_;
+    void Put(const std::string& name, const Bytes& bytes) { folder_.Put(name, bytes); }
+
+    test_support::GameFolder folder_;
     MapAttributeGrid grid_;
 };
 

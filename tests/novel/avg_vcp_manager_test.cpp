@@ -14,47 +14,25 @@
 #include "script/novel_file_mgr_info.h"
 #include "script/script_tables.h"
 #include "script/vcp_globals.h"
+#include "support/chunk_bytes.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 using render_test::Bmp24;
+using test_support::Bytes;
+using test_support::DataOf;
+using test_support::PutU32;
+using test_support::RecordOf;
+using test_support::SetU32;
 
 constexpr char kChunkName[] = "AVGVCPManager";
-
-void PutU32(Bytes* b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b->push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 
 void PutText(Bytes* b, const std::string& s) {
     b->insert(b->end(), s.begin(), s.end());
 }
 
-void SetU32(Bytes* b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-Bytes RecordOf(SaveChunk& chunk) {
-    Bytes b(chunk.TotalSize());
-    EXPECT_EQ(chunk.WriteRecord(b.data()), b.data() + b.size());
-    return b;
-}
-
-Bytes DataOf(SaveChunk& chunk) {
-    const Bytes record = RecordOf(chunk);
-    return Bytes(record.begin() + 8 + static_cast<std::ptrdiff_t>(chunk.GetName().size()),
-                 record.end());
-}
-
 std::unique_ptr<DataChunk> BlockOf(const Bytes& data) {
-    Bytes record;
-    PutU32(&record, sizeof kChunkName - 1);
-    PutU32(&record, static_cast<std::uint32_t>(data.size()));
-    PutText(&record, kChunkName);
-    record.insert(record.end(), data.begin(), data.end());
-    auto block = std::make_unique<DataChunk>();
-    block->ReadRecord(record.data());
-    return block;
+    return test_support::BlockOf(kChunkName, data);
 }
 
 // A code file holding only a string pool, as a story script names its pictures.
