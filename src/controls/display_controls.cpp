@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
 // Wider bars than this are drawn this wide; far beyond any screen.
 constexpr float kMaxBarWidth = 1 << 20;
 
@@ -88,30 +86,12 @@ std::int32_t GaugeControl::BarWidth(std::int32_t value) const {
 }
 
 void GaugeControl::Draw() {
-    const std::int32_t sheet = Sheet();
-    if (!IsShown() || sheet < 0 || sheet >= RenderQueue::kSheetCount) return;
+    if (!IsShown()) return;
     const std::int32_t value = GetValue();
-    const std::int32_t cut = value < maximum_ ? partial_cut_ : full_cut_;
-    const std::int32_t width = BarWidth(value);
-    if (width == 0) return;
-    RenderQueue* queue = GetRenderQueue();
-    std::int32_t index = 0;
-    PictureCommand* picture = queue->AllocPicture(&index);
-    if (!picture) return;
-    std::int32_t cx = 0, cy = 0, ox = 0, oy = 0, w = 16, h = 16;
-    queue->GetCutPos(sheet, cut, cx, cy);
-    queue->GetCutOrigin(sheet, cut, ox, oy);
-    queue->GetCutSize(sheet, cut, w, h);
     std::int32_t x = 0, y = 0;
     GetDrawPos(x, y);
-    const float z = GetDepth();
-    picture->SetBlendMode(1);
-    picture->SetPicture(sheet);
-    picture->SetRects(cx, cy, width, h, static_cast<std::int32_t>(std::int64_t{x} + ox),
-                      static_cast<std::int32_t>(std::int64_t{y} + oy), width, h, z, kScreenWidth,
-                      kScreenHeight);
-    picture->SetColor(255, 255, 255, 255);
-    queue->QueuePicture(0, index, z);
+    DrawCutPart(x, y, Sheet(), value < maximum_ ? partial_cut_ : full_cut_, BarWidth(value), 255,
+                GetDepth());
 }
 
 bool QuadImageControl::Init(std::span<const std::int32_t> payload) {

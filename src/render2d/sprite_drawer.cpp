@@ -18,14 +18,9 @@ std::int32_t TruncateToInt(float v) {
     return static_cast<std::int32_t>(v);
 }
 
-}  // namespace
-
-float DepthKey(std::uint32_t priority) {
-    return static_cast<float>(0x100000u - priority) / 1048576.0f;
-}
-
-void SpriteDrawer::DrawCut(std::int32_t x, std::int32_t y, std::int32_t sheet, std::int32_t cut,
-                           int alpha, float key) {
+// A cut as a picture command, as wide as the cut or as *width.
+void QueueCutPicture(std::int32_t x, std::int32_t y, std::int32_t sheet, std::int32_t cut,
+                     const std::int32_t* width, int alpha, float key) {
     if (sheet < 0 || sheet >= RenderQueue::kSheetCount || cut < 0) return;
     RenderQueue* queue = GetRenderQueue();
     std::int32_t index = 0;
@@ -35,6 +30,7 @@ void SpriteDrawer::DrawCut(std::int32_t x, std::int32_t y, std::int32_t sheet, s
     queue->GetCutPos(sheet, cut, cx, cy);
     queue->GetCutOrigin(sheet, cut, ox, oy);
     queue->GetCutSize(sheet, cut, w, h);
+    if (width) w = *width;
     picture->SetBlendMode(1);
     picture->SetPicture(sheet);
     const auto wrap = [](std::int64_t v) { return static_cast<std::int32_t>(v); };
@@ -42,6 +38,22 @@ void SpriteDrawer::DrawCut(std::int32_t x, std::int32_t y, std::int32_t sheet, s
                       key, kScreenWidth, kScreenHeight);
     picture->SetColor(255, 255, 255, alpha);
     queue->QueuePicture(0, index, key);
+}
+
+}  // namespace
+
+float DepthKey(std::uint32_t priority) {
+    return static_cast<float>(0x100000u - priority) / 1048576.0f;
+}
+
+void SpriteDrawer::DrawCut(std::int32_t x, std::int32_t y, std::int32_t sheet, std::int32_t cut,
+                           int alpha, float key) {
+    QueueCutPicture(x, y, sheet, cut, nullptr, alpha, key);
+}
+
+void SpriteDrawer::DrawCutPart(std::int32_t x, std::int32_t y, std::int32_t sheet, std::int32_t cut,
+                               std::int32_t width, int alpha, float key) {
+    if (width > 0) QueueCutPicture(x, y, sheet, cut, &width, alpha, key);
 }
 
 void SpriteDrawer::DrawCutQuad(std::int32_t x, std::int32_t y, std::int32_t sheet, std::int32_t cut,

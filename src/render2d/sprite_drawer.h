@@ -13,6 +13,10 @@ class SpriteDrawer {
     // outside 0-15 or a negative cut draws nothing.
     static void DrawCut(std::int32_t x, std::int32_t y, std::int32_t sheet, std::int32_t cut,
                         int alpha, float key);
+    // The left `width` pixels of the cut, 1:1 (a width beyond the cut's reads on into the
+    // sheet); nothing for a width of 0 or less. A gauge's bar.
+    static void DrawCutPart(std::int32_t x, std::int32_t y, std::int32_t sheet, std::int32_t cut,
+                            std::int32_t width, int alpha, float key);
     // Drawn with the sheet's sheet texture; nothing for a cut that does not exist.
     static void DrawCutQuad(std::int32_t x, std::int32_t y, std::int32_t sheet, std::int32_t cut,
                             int alpha, float key);

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "e2e/demo_game_fixture.h"
-#include "platform/d3dx/image_decoder.h"
 
 namespace {
 
@@ -22,30 +21,19 @@ constexpr char kBackThenQuitFrom310[] =
     "310 move 480 410\n320 press mouse left\n321 release mouse left\n"
     "330 move 320 420\n340 press mouse left\n341 release mouse left\n";
 
-struct Pixel {
-    int r, g, b;
-};
-
-Pixel At(const platform::DecodedImage& image, int x, int y) {
-    const std::uint32_t c = image.pixels[static_cast<std::size_t>(y) * image.width + x];
-    return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-            static_cast<int>(c & 0xFF)};
-}
+using demo_test::PixelAt;
 
 class DemoConfigTest : public DemoGameTest {
   protected:
-    bool Load(const std::string& name, platform::DecodedImage* image) {
-        const std::string bytes = game_.Read(name);
-        return platform::DecodeImage(bytes.data(), bytes.size(), false, image) &&
-               image->width == 640 && image->height == 480;
-    }
     // The music gauge is 3/10 of 218 pixels wide (65), blue; the text-speed gauge is at its
     // maximum, the full gold bar of 98 pixels.
     void ExpectChangedGauges(const platform::DecodedImage& shot) {
-        const Pixel music_in = At(shot, 240 + 62, 121), music_out = At(shot, 240 + 68, 121);
+        const demo_test::Rgb music_in = PixelAt(shot, 240 + 62, 121),
+                             music_out = PixelAt(shot, 240 + 68, 121);
         EXPECT_GT(music_in.b, 150);
         EXPECT_LT(music_out.b, 120);
-        const Pixel speed_in = At(shot, 240 + 95, 271), speed_out = At(shot, 240 + 101, 271);
+        const demo_test::Rgb speed_in = PixelAt(shot, 240 + 95, 271),
+                             speed_out = PixelAt(shot, 240 + 101, 271);
         EXPECT_GT(speed_in.r, 180);
         EXPECT_LT(speed_in.b, speed_in.r - 60);
         EXPECT_LT(speed_out.r, 120);
@@ -64,7 +52,7 @@ TEST_F(DemoConfigTest, ChangedVolumeAndTextSpeedAreKeptForTheNextRun) {
               "{\"BGMVolume\":3,\"VoiceVolume\":8,\"SEVolume\":8,\"MsgSpeed\":4,"
               "\"AutoMsgSpeed\":2,\"FontStyle\":0,\"DemoFinished\":1},");
     platform::DecodedImage changed;
-    ASSERT_TRUE(Load("changed.png", &changed));
+    ASSERT_TRUE(LoadShot("changed.png", &changed));
     ExpectChangedGauges(changed);
 
     // The second run opens the screen, leaves it unchanged and quits.
@@ -78,7 +66,7 @@ TEST_F(DemoConfigTest, ChangedVolumeAndTextSpeedAreKeptForTheNextRun) {
     EXPECT_NE(Config().find("\"BGMVolume\":3"), std::string::npos) << Config();
     EXPECT_NE(Config().find("\"MsgSpeed\":4"), std::string::npos) << Config();
     platform::DecodedImage restored;
-    ASSERT_TRUE(Load("restored.png", &restored));
+    ASSERT_TRUE(LoadShot("restored.png", &restored));
     ExpectChangedGauges(restored);
 }
 

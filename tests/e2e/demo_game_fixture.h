@@ -9,6 +9,21 @@
 #include <vector>
 
 #include "e2e/program_runner.h"
+#include "platform/d3dx/image_decoder.h"
+
+namespace demo_test {
+
+struct Rgb {
+    int r, g, b;
+};
+
+inline Rgb PixelAt(const platform::DecodedImage& image, int x, int y) {
+    const std::uint32_t c = image.pixels[static_cast<std::size_t>(y) * image.width + x];
+    return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+            static_cast<int>(c & 0xFF)};
+}
+
+}  // namespace demo_test
 
 class DemoGameTest : public ::testing::Test {
   protected:
@@ -29,6 +44,12 @@ class DemoGameTest : public ::testing::Test {
         if (at == std::string::npos) return "";
         const std::size_t from = at + key.size() + 4;
         return dump.substr(from, dump.find('\n', from) - from);
+    }
+    // A screenshot the run wrote into the game's folder, 640 x 480; false when it is not one.
+    bool LoadShot(const std::string& name, platform::DecodedImage* image) const {
+        const std::string bytes = game_.Read(name);
+        return platform::DecodeImage(bytes.data(), bytes.size(), false, image) &&
+               image->width == 640 && image->height == 480;
     }
     int FirstGameVariable() const { return std::atoi(Dumped("game_variables").c_str() + 1); }
 

@@ -8,10 +8,11 @@
 
 #include "e2e/demo_game_fixture.h"
 #include "e2e/program_runner.h"
-#include "platform/d3dx/image_decoder.h"
 
 namespace {
 
+using demo_test::PixelAt;
+using demo_test::Rgb;
 using e2e::ProgramResult;
 
 // The quit button is the menu's fourth, 200 x 36 at (220, 402).
@@ -41,16 +42,6 @@ TEST_F(DemoGameTest, HeldButtonsAndRightClicksDoNotPressTheQuitButton) {
     EXPECT_EQ(FirstGameVariable(), 0);
 }
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(const platform::DecodedImage& image, int x, int y) {
-    const std::uint32_t c = image.pixels[static_cast<std::size_t>(y) * image.width + x];
-    return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-            static_cast<int>(c & 0xFF)};
-}
-
 // The 16-bit back buffer keeps 5 or 6 bits of each channel.
 void ExpectNear(Rgb got, Rgb want, const char* where) {
     EXPECT_NEAR(got.r, want.r, 9) << where;
@@ -67,10 +58,7 @@ TEST_F(DemoGameTest, TitleFadesInFromBlackAndCrossFadesToDawnUnderTheCursor) {
     platform::DecodedImage black, covered, half, dawn;
     for (auto [name, image] : {std::pair{"black.png", &black}, std::pair{"covered.png", &covered},
                                std::pair{"half.png", &half}, std::pair{"dawn.png", &dawn}}) {
-        const std::string bytes = game_.Read(name);
-        ASSERT_TRUE(platform::DecodeImage(bytes.data(), bytes.size(), false, image)) << name;
-        ASSERT_EQ(image->width, 640u);
-        ASSERT_EQ(image->height, 480u);
+        ASSERT_TRUE(LoadShot(name, image)) << name;
     }
     ExpectNear(PixelAt(black, 320, 100), {0, 0, 0}, "before the script starts");
     // The script's first frame: the title is up, under colour layer 0 at full black.

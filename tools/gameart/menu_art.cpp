@@ -57,6 +57,13 @@ void Bar(Picture& p, int x0, int y0, int w, int h, Colour from, Colour to) {
     }
 }
 
+// Unlit step cells, 18 x 24 and 20 pixels apart.
+void Track(Picture& p, int x0, int y0, int cells) {
+    for (int k = 0; k < cells; ++k) {
+        Frame(p, x0 + 20 * k, y0, 18, 24, {20, 25, 45, 200}, {90, 90, 120, 255}, 1);
+    }
+}
+
 Picture Menu(std::vector<CutRecord>* cuts) {
     Picture p(kSheetWidth, kSheetHeight);
     auto cut = [&](int x, int y, int w, int h) { cuts->push_back({x, y, w, h, 0, 0}); };
@@ -97,17 +104,13 @@ Picture Menu(std::vector<CutRecord>* cuts) {
     Frame(p, 0, 432, 120, 32, {190, 150, 50, 255}, {255, 240, 180, 255}, 2);
     cut(0, 432, 120, 32);
     // 24: the unlit cells behind a step selector of eleven cells, 20 pixels apart.
-    for (int k = 0; k < 11; ++k) {
-        Frame(p, 20 * k, 470, 18, 24, {20, 25, 45, 200}, {90, 90, 120, 255}, 1);
-    }
+    Track(p, 0, 470, 11);
     cut(0, 470, 218, 24);
     // 25: the configuration screen's panel.
     Frame(p, 400, 0, 560, 400, {10, 12, 30, 210}, {150, 150, 200, 255}, 3);
     cut(400, 0, 560, 400);
     // 26: the unlit cells behind a step selector of five cells.
-    for (int k = 0; k < 5; ++k) {
-        Frame(p, 240 + 20 * k, 470, 18, 24, {20, 25, 45, 200}, {90, 90, 120, 255}, 1);
-    }
+    Track(p, 240, 470, 5);
     cut(240, 470, 98, 24);
     return p;
 }
