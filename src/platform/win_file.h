@@ -3,7 +3,8 @@
 // relative to the working directory, '\' and '/' both separate (walked by CP932 characters, so a
 // trail byte 0x5C is not a separator). When a path does not exist as given, each component is
 // matched ignoring ASCII letter case. Only regular files open; sharing modes are not enforced.
-// Directory searches return regular files only, sorted by case-folded name.
+// Directory searches return regular files only, sorted by name with ASCII letters upper-cased
+// (NTFS's order).
 #pragma once
 
 #include <cstdio>

@@ -54,6 +54,21 @@ TEST_F(MountTest, FirstArchiveAndFirstRecordWin) {
     EXPECT_EQ(Loaded("nowhere.bin"), "<null>");
 }
 
+// Game data made on Windows counts on NTFS's order, which compares names upper-cased.
+TEST_F(MountTest, ArchivesMountInTheOrderOfTheirUpperCasedNames) {
+    Put("_patch.adf", Build({{"same.bin", ToBytes("from _patch")}}));
+    Put("data.adf", Build({{"same.bin", ToBytes("from data")}}));
+    Put("Zeta.adf", Build({{"z.bin", ToBytes("z")}}));
+    Put("[extra].adf", Build({{"x.bin", ToBytes("x")}}));
+    ASSERT_EQ(MountGameArchives(), kArchiveOk);
+    ASSERT_EQ(ArchivePaths.size(), 4u);
+    EXPECT_EQ(ArchivePaths[0], EnginePath("data.adf"));
+    EXPECT_EQ(ArchivePaths[1], EnginePath("Zeta.adf"));
+    EXPECT_EQ(ArchivePaths[2], EnginePath("[extra].adf"));
+    EXPECT_EQ(ArchivePaths[3], EnginePath("_patch.adf"));
+    EXPECT_EQ(Loaded("same.bin"), "from data");
+}
+
 TEST_F(MountTest, PackedAndStoredDirectoriesAndEntries) {
     std::string text;
     for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i % 7) + " of a script\n";

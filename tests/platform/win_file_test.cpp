@@ -155,7 +155,8 @@ TEST_F(WinFileTest, SearchReturnsRegularFilesSortedIgnoringCase) {
     while (FindNextFileA(search, &data)) names.push_back(data.cFileName);
     EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
     EXPECT_TRUE(FindClose(search));
-    const std::vector<std::string> expected = {"_z.Adf", "A.ADF", "b.adf", "\x95\x5C.adf"};
+    // Upper-cased as NTFS compares them: '_' comes after the letters.
+    const std::vector<std::string> expected = {"A.ADF", "b.adf", "_z.Adf", "\x95\x5C.adf"};
     EXPECT_EQ(names, expected);
 
     EXPECT_EQ(FindFirstFileA(Win("*.zip").c_str(), &data), INVALID_HANDLE_VALUE);

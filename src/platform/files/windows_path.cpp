@@ -126,8 +126,8 @@ std::string FoldCp932Case(std::string_view cp932) {
     for (std::size_t i = 0; i < out.size(); ++i) {
         if (IsCp932LeadByte(static_cast<unsigned char>(out[i]))) {
             ++i;
-        } else {
-            out[i] = FoldAscii(out[i]);
+        } else if (out[i] >= 'a' && out[i] <= 'z') {
+            out[i] = static_cast<char>(out[i] - 'a' + 'A');
         }
     }
     return out;

@@ -16,7 +16,8 @@ std::string MapWindowsPath(std::string_view cp932);
 // match nothing are kept as given, so the result also serves for creating a file.
 std::string ResolveWindowsPath(std::string_view cp932);
 
-// ASCII letters folded to lower case, CP932 trail bytes left alone.
+// ASCII letters folded to upper case, CP932 trail bytes left alone: sorted so, names come in
+// NTFS's order, which compares them upper-cased ("_patch.adf" after "data.adf").
 std::string FoldCp932Case(std::string_view cp932);
 
 // '*' (any run of characters) and '?' (one character) over CP932 characters, ignoring ASCII
