@@ -16,13 +16,15 @@ std::string LogPath() {
 
 }  // namespace
 
+TextLog::TextLog() : path_(LogPath()) {}
+
 TextLog::~TextLog() {
     if (entries_.empty()) return;
     const std::string rule(60, '-');
     std::string text;
     for (const std::string& entry : entries_) text += rule + "\n" + entry + "\n";
     text += rule + "\n";
-    HANDLE file = CreateFileA(LogPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    HANDLE file = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
@@ -31,7 +33,11 @@ TextLog::~TextLog() {
 }
 
 void TextLog::DeleteLogFile() {
-    DeleteFileA(LogPath().c_str());
+    // The game's folder is known for certain now (a host may have moved it since the log was
+    // made); the log keeps it for the end.
+    const std::string path = LogPath();
+    if (TextLog* log = GetLog()) log->path_ = path;
+    DeleteFileA(path.c_str());
 }
 
 TextLog* GetLog() {

@@ -55,4 +55,17 @@ TEST_F(TextLogTest, AnEmptyLogWritesNothingAndDeletingAMissingFileIsFine) {
     EXPECT_EQ(GetLog(), GetLog());
 }
 
+// The log is a static object: it ends after the base directory's string may have gone.
+TEST_F(TextLogTest, TheGamesLogIsWrittenAtProcessExit) {
+    EXPECT_EXIT(
+        {
+            TextLog::DeleteLogFile();
+            GetLog()->Add("written at exit");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string rule(60, '-');
+    EXPECT_EQ(LogText(), rule + "\nwritten at exit\n" + rule + "\n");
+}
+
 }  // namespace
