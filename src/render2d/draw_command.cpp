@@ -1,14 +1,12 @@
 // Blend states and placement of the draw commands.
 #include "render2d/draw_command.h"
 
-#include <algorithm>
-
 #include "graphics/graphics.h"
 #include "graphics/render_state_lists.h"
 #include "scene3d/transform.h"
 
 D3DCOLOR PackColor(int a, int r, int g, int b) {
-    auto c = [](int v) { return static_cast<D3DCOLOR>(std::clamp(v, 0, 255)); };
+    auto c = [](int v) { return static_cast<D3DCOLOR>(v) & 0xFF; };
     return (c(a) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
 }
 

@@ -17,7 +17,7 @@ struct QuadVertex {
 };
 static_assert(sizeof(QuadVertex) == 28);
 
-// 0xAARRGGBB with every component clamped to 0-255 first.
+// 0xAARRGGBB of the low byte of each component (colours are bytes; higher bits are dropped).
 D3DCOLOR PackColor(int a, int r, int g, int b);
 
 class Drawable {

@@ -1,7 +1,5 @@
 #include "render2d/picture_command.h"
 
-#include <algorithm>
-
 #include "graphics/graphics.h"
 #include "graphics/render_state_lists.h"
 #include "render2d/render_queue.h"
@@ -28,7 +26,7 @@ void PictureCommand::SetRects(std::int32_t src_x, std::int32_t src_y, std::int32
 }
 
 void PictureCommand::SetColor(int r, int g, int b, int a) {
-    auto c = [](int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); };
+    auto c = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
     r_ = c(r);
     g_ = c(g);
     b_ = c(b);

@@ -13,7 +13,7 @@ class PictureCommand : public TransformedDrawCommand {
                           std::int32_t src_h, std::int32_t dest_x, std::int32_t dest_y,
                           std::int32_t dest_w, std::int32_t dest_h, float z, std::int32_t screen_w,
                           std::int32_t screen_h);
-    // Each component clamped to 0-255.
+    // Each component kept as its low byte.
     void SetColor(int r, int g, int b, int a);
 
     std::int32_t Sheet() const { return sheet_; }

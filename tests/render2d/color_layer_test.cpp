@@ -82,11 +82,11 @@ TEST_F(ColorLayerTest, LayersSitBetweenPicturesByDepth) {
     EXPECT_EQ(At(310, 310), 0xFFFFFFu);
 }
 
-TEST_F(ColorLayerTest, ColoursAreClampedNotWrapped) {
-    SpriteDrawer::DrawScreenImage(-1, 300, -5, 128, 1000, 0.0f, 0.0f, 0.0f);
+TEST_F(ColorLayerTest, ColoursAreTakenAsTheirLowByte) {
+    SpriteDrawer::DrawScreenImage(-1, 300, -5, 0x180, 0x1FF, 0.0f, 0.0f, 0.0f);
     DrawFrame();
-    EXPECT_EQ(At(0, 0), 0xFF0080u);
-    EXPECT_EQ(PackColor(-1, 256, 0x1234, -300), 0x00FF0000u | 0xFF00u);
+    EXPECT_EQ(At(0, 0), 0x2CFB80u);
+    EXPECT_EQ(PackColor(-1, 256, 0x1234, -300), 0xFF0034D4u);
 }
 
 TEST_F(ColorLayerTest, OnlyThe512FirstScreenQuadsOfAFrameAreQueued) {

@@ -114,6 +114,22 @@ TEST_F(CutQuadTest, MissingCutsDrawNothingAndSheetsWithoutTextureDrawWhite) {
     queue_->ClearCuts(9);
 }
 
+TEST_F(RenderTest, PictureColoursAreTakenAsTheirLowByte) {
+    Put("p.bmp", render_test::Bmp24(16, 16, [](int, int) { return 0x406080u; }));
+    ASSERT_EQ(queue_->LoadPicture(4, "p.bmp"), 1);
+    std::int32_t index = -1;
+    PictureCommand* p = queue_->AllocPicture(&index);
+    ASSERT_NE(p, nullptr);
+    p->SetBlendMode(1);
+    p->SetPicture(4);
+    p->SetColor(0x100, 0x1FF, -1, 0x3FF);  // red 0, green and blue 255, opaque
+    p->SetRects(0, 0, 16, 16, 10, 10, 16, 16, 0.5f, 640, 480);
+    queue_->QueuePicture(0, index, 0.5f);
+    DrawFrame();
+    EXPECT_EQ(At(10, 10), 0x006080u);
+    EXPECT_EQ(At(25, 25), 0x006080u);
+}
+
 TEST_F(RenderTest, PicturesClipToScreenAndImageAndAreNeverScaled) {
     Put("p.bmp", render_test::Bmp24(64, 64, [](int x, int y) { return 0x010000u * y + x + 1; }));
     ASSERT_EQ(queue_->LoadPicture(4, "p.bmp"), 1);
