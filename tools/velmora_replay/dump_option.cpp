@@ -8,6 +8,7 @@
 #include "archive/paths.h"
 #include "frame/fatal_error.h"
 #include "platform/host_seam.h"
+#include "platform/text_encoding.h"
 #include "save/chunk_store.h"
 #include "save/data_chunk.h"
 #include "save/save_context.h"
@@ -21,14 +22,15 @@ namespace {
 
 std::string dump_file;
 
-// A JSON string of raw bytes: printable ASCII as is, other bytes as \u00XX.
-std::string Quote(const std::string& text) {
+// A JSON string of engine text: Shift-JIS turned into UTF-8, with quotes, backslashes and
+// control characters escaped.
+std::string Quote(const std::string& cp932) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (unsigned char c : platform::Cp932ToUtf8(cp932)) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
+        } else if (c < 0x20 || c == 0x7F) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
             out += escaped;
