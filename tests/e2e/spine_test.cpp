@@ -49,6 +49,20 @@ TEST(SpineProgram, ReplayPrintsTheFatalErrorAndItsCode) {
     EXPECT_EQ(game.Read("cfg.cfg"), kStoredConfig);
 }
 
+TEST(SpineProgram, ReplayDumpsTheFatalErrorAsUtf8) {
+    ScratchFolder game, temp;
+    ProgramResult result =
+        e2e::Run(e2e::BuiltProgram("velmora-replay"),
+                 {"--game", game.Path(), "--frames", "30", "--dump", game.File("dump.json")}, {},
+                 temp.Path());
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(game.Read("dump.json")
+                  .find("\"fatal_error\": {\"text\": \"アーカイブファイルの初期化に失敗しました\", "
+                        "\"code\": -1}"),
+              std::string::npos)
+        << game.Read("dump.json");
+}
+
 TEST(SpineProgram, ReplayRunsTheFramesAndClosesInOrder) {
     ScratchFolder game, temp;
     e2e::MakeArchive(game, "data.adf");
@@ -70,7 +84,7 @@ TEST(SpineProgram, ReplayRefusesBadOptions) {
     for (const auto& args : bad) {
         ProgramResult result = e2e::Run(e2e::BuiltProgram("velmora-replay"), args, {}, temp.Path());
         EXPECT_EQ(result.exit_code, 2) << args[0];
-        EXPECT_NE(result.err.find("usage:"), std::string::npos) << args[0];
+        EXPECT_NE(result.err.find("(see velmora-replay --help)\n"), std::string::npos) << args[0];
     }
 }
 

@@ -110,4 +110,14 @@ TEST_F(AdfpackTest, RefusesBadUse) {
     EXPECT_NE(Run("unpack out.adf"), 0);
 }
 
+// The engine reads only the first entry of a name: a second one would be dead weight.
+TEST_F(AdfpackTest, RefusesANameGivenTwice) {
+    Put("a.bin", "a");
+    Put("b.bin", "b");
+    EXPECT_EQ(Run("pack out.adf a.bin same.bin=a.bin same.bin=b.bin"), 1);
+    EXPECT_EQ(Run("pack two.adf a.bin sub/a.bin=b.bin"), 0);  // another name
+    EXPECT_EQ(Run("pack case.adf a.bin A.bin=b.bin"), 0);     // names match exactly
+    EXPECT_FALSE(std::ifstream(Path("out.adf")).good());
+}
+
 }  // namespace

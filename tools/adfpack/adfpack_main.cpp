@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,18 +15,28 @@
 #include "archive/archive_manager.h"
 #include "archive/file_data.h"
 #include "platform/text_encoding.h"
+#include "tool_usage/tool_usage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int Usage() {
-    std::fputs(
-        "usage: adfpack pack OUT.adf [--pack-dir] [--pack-entries] NAME=FILE|FILE...\n"
-        "       adfpack list ARCHIVE\n"
-        "       adfpack extract ARCHIVE NAME OUTFILE\n",
-        stderr);
-    return 2;
+constexpr char kTool[] = "adfpack";
+
+const char kUsage[] =
+    "usage: adfpack pack OUT.adf [--pack-dir] [--pack-entries] NAME=FILE|FILE...\n"
+    "       adfpack list ARCHIVE\n"
+    "       adfpack extract ARCHIVE NAME OUTFILE\n"
+    "\n"
+    "  pack     writes an archive of the files, each under NAME (or its file name); names are\n"
+    "           UTF-8 and stored as Shift-JIS, and each may be given once\n"
+    "  --pack-dir      LZSS-packs the directory\n"
+    "  --pack-entries  LZSS-packs every entry that gets smaller so\n"
+    "  list     prints each entry: name, size, stored size, packed or stored\n"
+    "  extract  writes one entry's bytes to OUTFILE\n";
+
+int Refuse(const std::string& what) {
+    return tool_usage::Refuse(kTool, what);
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>* bytes) {
@@ -53,10 +64,11 @@ bool EnginePath(const std::string& host, std::string* engine) {
 }
 
 int Pack(int argc, char** argv) {
-    if (argc < 3) return Usage();
+    if (argc < 3) return Refuse("pack needs the archive to write");
     const std::string out_path = argv[2];
     adfpack::PackOptions options;
     std::vector<adfpack::PackInput> inputs;
+    std::set<std::string> names;
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--pack-dir") {
@@ -74,6 +86,11 @@ int Pack(int argc, char** argv) {
         adfpack::PackInput input;
         if (!platform::Utf8ToCp932(name, &input.name)) {
             std::fprintf(stderr, "adfpack: %s: the name has no CP932 form\n", name.c_str());
+            return 1;
+        }
+        // The engine would only ever read the first entry of a name.
+        if (!names.insert(input.name).second) {
+            std::fprintf(stderr, "adfpack: %s: the name is given twice\n", name.c_str());
             return 1;
         }
         if (!ReadFileBytes(file, &input.bytes)) {
@@ -113,7 +130,7 @@ bool Mount(const std::string& host_path) {
 }
 
 int List(int argc, char** argv) {
-    if (argc != 3) return Usage();
+    if (argc != 3) return Refuse("list wants exactly one archive");
     if (!Mount(argv[2])) return 1;
     for (const ArchiveEntry& entry : ArchiveEntries) {
         const bool packed = entry.unpacked_size != 0;
@@ -125,7 +142,7 @@ int List(int argc, char** argv) {
 }
 
 int Extract(int argc, char** argv) {
-    if (argc != 5) return Usage();
+    if (argc != 5) return Refuse("extract wants an archive, an entry name and an output file");
     if (!Mount(argv[2])) return 1;
     std::string name;
     if (!platform::Utf8ToCp932(argv[3], &name) || FileData::FindEntry(name) < 0) {
@@ -150,10 +167,11 @@ int Extract(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Usage();
+    if (tool_usage::AsksForHelp(argc, argv)) return tool_usage::PrintHelp(kUsage);
+    if (argc < 2) return Refuse("no command given");
     const std::string command = argv[1];
     if (command == "pack") return Pack(argc, argv);
     if (command == "list") return List(argc, argv);
     if (command == "extract") return Extract(argc, argv);
-    return Usage();
+    return Refuse("unknown command '" + command + "'");
 }

@@ -5,11 +5,17 @@
 #include <string>
 
 #include "game_picture.h"
+#include "tool_usage/tool_usage.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: gameart OUTDIR\n");
-        return 2;
+    if (tool_usage::AsksForHelp(argc, argv)) {
+        return tool_usage::PrintHelp(
+            "usage: gameart OUTDIR\n"
+            "  draws the demo game's pictures (TGA) and writes their cut files into OUTDIR\n");
+    }
+    if (argc != 2) return tool_usage::Refuse("gameart", "wants exactly one output folder");
+    if (argv[1][0] == '-') {
+        return tool_usage::Refuse("gameart", std::string("unknown option ") + argv[1]);
     }
     const std::string dir = argv[1];
     for (gameart::ArtSetWriter write : gameart::ArtSets()) {

@@ -4,18 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "tool_usage/tool_usage.h"
 #include "vcp_assembler.h"
 
 namespace {
 
-void PrintUsage(std::FILE* out) {
-    std::fputs("usage: vcpasm SOURCE -o OUT [-I DIR]... [-l LISTING]\n\n", out);
-    std::fputs(
-        "  -o OUT      the code file to write\n"
-        "  -I DIR      a folder searched for .include files\n"
-        "  -l LISTING  also write a listing: address, code words and source of each line\n\n",
-        out);
-    std::fputs(vcpasm::AssemblerSyntaxHelp().c_str(), out);
+std::string Usage() {
+    return "usage: vcpasm SOURCE -o OUT [-I DIR]... [-l LISTING]\n\n"
+           "  -o OUT      the code file to write\n"
+           "  -I DIR      a folder searched for .include files\n"
+           "  -l LISTING  also write a listing: address, code words and source of each line\n\n" +
+           vcpasm::AssemblerSyntaxHelp();
+}
+
+int Refuse(const std::string& what) {
+    return tool_usage::Refuse("vcpasm", what);
 }
 
 }  // namespace
@@ -25,12 +28,9 @@ int main(int argc, char** argv) {
     std::string output;
     std::string listing;
     vcpasm::AssembleOptions options;
+    if (tool_usage::AsksForHelp(argc, argv)) return tool_usage::PrintHelp(Usage());
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            PrintUsage(stdout);
-            return 0;
-        }
         if (arg == "-o" && i + 1 < argc) {
             output = argv[++i];
         } else if (arg == "-I" && i + 1 < argc) {
@@ -42,16 +42,14 @@ int main(int argc, char** argv) {
             options.include_dirs.push_back(arg.substr(2));
         } else if (!arg.empty() && arg[0] != '-' && source.empty()) {
             source = arg;
+        } else if (arg == "-o" || arg == "-I" || arg == "-l") {
+            return Refuse(arg + " needs a value");
         } else {
-            std::fprintf(stderr, "vcpasm: unexpected argument '%s'\n", arg.c_str());
-            PrintUsage(stderr);
-            return 2;
+            return Refuse("unexpected argument '" + arg + "'");
         }
     }
-    if (source.empty() || output.empty()) {
-        PrintUsage(stderr);
-        return 2;
-    }
+    if (source.empty()) return Refuse("no source file given");
+    if (output.empty()) return Refuse("no output file given (-o OUT)");
     const vcpasm::AssembleResult result = vcpasm::AssembleFile(source, options);
     for (const std::string& error : result.errors) std::fprintf(stderr, "%s\n", error.c_str());
     if (!result.ok) return 1;

@@ -10,17 +10,16 @@
 #include "platform/host_seam.h"
 #include "platform/text_encoding.h"
 #include "platform/win_window.h"
+#include "tool_usage/tool_usage.h"
 #include "velmora_replay/replay_options.h"
 
 namespace {
 
 const HINSTANCE kReplayInstance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x400000));
 
-replay::ReplayOption help_option({"--help", "", "this text", [](const std::string&, std::string*) {
-                                      std::fputs(replay::Usage().c_str(), stdout);
-                                      std::exit(0);
-                                      return true;
-                                  }});
+// Answered before the options are read; listed so that the usage shows it.
+replay::ReplayOption help_option({"--help", "", "this text (also -h)",
+                                  [](const std::string&, std::string*) { return true; }});
 
 std::string MakeLockFolder() {
     const char* base = std::getenv("TMPDIR");
@@ -34,10 +33,10 @@ std::string MakeLockFolder() {
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (tool_usage::AsksForHelp(argc, argv)) return tool_usage::PrintHelp(replay::Usage());
     std::string error;
     if (!replay::ParseArguments(argc, argv, &error)) {
-        std::fprintf(stderr, "velmora-replay: %s\n%s", error.c_str(), replay::Usage().c_str());
-        return 2;
+        return tool_usage::Refuse("velmora-replay", error);
     }
     std::string lock_folder = MakeLockFolder();
     if (lock_folder.empty()) {
