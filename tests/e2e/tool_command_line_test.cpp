@@ -17,7 +17,7 @@ struct BadUse {
     const char* complaint;
 };
 
-const char* const kTools[] = {"adfpack", "gameart", "vcpasm", "velmora-replay"};
+const char* const kTools[] = {"adfpack", "gameart", "gamesound", "vcpasm", "velmora-replay"};
 
 TEST(ToolCommandLine, HelpPrintsTheUsageAndSucceeds) {
     e2e::ScratchFolder temp;
@@ -42,6 +42,7 @@ TEST(ToolCommandLine, AWrongCommandLineGetsOneLineAndAHint) {
         {"adfpack", {"pack"}, "pack needs the archive to write"},
         {"gameart", {}, "wants exactly one output folder"},
         {"gameart", {"--out"}, "unknown option --out"},
+        {"gamesound", {"a", "b"}, "wants exactly one output folder"},
         {"vcpasm", {"a.vcs"}, "no output file given"},
         {"vcpasm", {"-o"}, "-o needs a value"},
         {"vcpasm", {"a.vcs", "b.vcs", "-o", "x"}, "unexpected argument 'b.vcs'"},

@@ -4,11 +4,17 @@
 
 #include "game_sounds.h"
 #include "sound_writer.h"
+#include "tool_usage/tool_usage.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: gamesound OUTDIR\n");
-        return 2;
+    if (tool_usage::AsksForHelp(argc, argv)) {
+        return tool_usage::PrintHelp(
+            "usage: gamesound OUTDIR\n"
+            "  composes the demo game's music, voices and effects into OUTDIR\n");
+    }
+    if (argc != 2) return tool_usage::Refuse("gamesound", "wants exactly one output folder");
+    if (argv[1][0] == '-') {
+        return tool_usage::Refuse("gamesound", std::string("unknown option ") + argv[1]);
     }
     const std::string folder = argv[1];
     for (const gamesound::GameSound& sound : gamesound::GameSounds()) {
