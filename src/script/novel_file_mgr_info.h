@@ -59,6 +59,8 @@ class NovelFileMgrInfo : public SaveChunk {
     std::size_t FrameCount() const { return frames_.size(); }
     ScriptFrame* Frame(std::size_t i) { return i < frames_.size() ? frames_[i].get() : nullptr; }
     std::int32_t LastResult() const { return last_result_; }
+    // A run that yields before any instruction then reports 0, not the last run's stop code.
+    void ClearLastResult() { last_result_ = 0; }
 
     // Deletes every frame and frees the game variables.
     void Clear();
