@@ -1,6 +1,7 @@
 // WAVE and Ogg Vorbis sources: chunk walking, format checks, decoding and the stream reads.
 #include <gtest/gtest.h>
 
+#include <ogg/ogg.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -248,6 +249,52 @@ TEST_F(SoundDataTest, DamagedOggFilesAreRefused) {
         EXPECT_NE(whole.OpenWhole(name), 0) << name;
         OggSoundData stream;
         EXPECT_NE(stream.OpenStream(name), 0) << name;
+    }
+}
+
+// The file with its last page claiming a sample position far past any real length.
+std::vector<std::uint8_t> WithHugeLength(std::vector<std::uint8_t> ogg) {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i + 27 <= ogg.size(); ++i) {
+        if (std::memcmp(&ogg[i], "OggS", 4) == 0) last = i;
+    }
+    for (int b = 0; b < 8; ++b) ogg[last + 6 + b] = b < 6 ? 0xFF : 0x00;
+    ogg_page page;
+    page.header = &ogg[last];
+    page.header_len = 27 + ogg[last + 26];
+    page.body = &ogg[last + page.header_len];
+    page.body_len = static_cast<long>(ogg.size() - last - page.header_len);
+    ogg_page_checksum_set(&page);
+    return ogg;
+}
+
+TEST_F(SoundDataTest, OggLengthsOutOfBoundsAreRefusedAndSizesAreWholeFrames) {
+    // Long enough for several pages: the length is the last page's position less the first's.
+    gamesound::PcmClip clip;
+    for (int i = 0; i < 3 * 22050 * 2; ++i) {
+        clip.samples.push_back(static_cast<std::int16_t>(9000 * std::sin(i * i * 1e-7)));
+    }
+    WriteFile("fine.ogg", gamesound::OggVorbisBytes(clip));
+    WriteFile("huge.ogg", WithHugeLength(gamesound::OggVorbisBytes(clip)));
+    OggSoundData fine;
+    EXPECT_EQ(fine.OpenStream("fine.ogg"), 0);
+    OggSoundData whole;
+    EXPECT_EQ(whole.OpenWhole("huge.ogg"), 2);
+    OggSoundData huge_stream;
+    EXPECT_EQ(huge_stream.OpenStream("huge.ogg"), 2);
+
+    // Lengths whose time in seconds does not come out in whole frames.
+    for (int frames : {12345, 7, 22051, 30001}) {
+        for (int channels : {1, 2}) {
+            clip.channels = channels;
+            clip.samples.assign(static_cast<std::size_t>(frames) * channels, 300);
+            WriteFile("odd.ogg", gamesound::OggVorbisBytes(clip));
+            OggSoundData source;
+            ASSERT_EQ(source.OpenStream("odd.ogg"), 0) << frames;
+            EXPECT_EQ(source.Total() % source.Format().nBlockAlign, 0u) << frames;
+            EXPECT_EQ(source.RingSize() % source.Format().nBlockAlign, 0u) << frames;
+            EXPECT_NEAR(source.Total() / source.Format().nBlockAlign, frames, 1) << frames;
+        }
     }
 }
 
