@@ -154,24 +154,27 @@ int SoundData::MsToBytes(int ms) const {
     return MulDiv(ms, format_.nAvgBytesPerSec, 1000);
 }
 
-SoundData* OpenSoundData(const std::string& name, IDirectSoundBuffer** buffer_out) {
+namespace {
+
+SoundData* OpenSource(const std::string& name, IDirectSoundBuffer** buffer_out, bool stream) {
     SoundData* source = NewDecoder(name);
     if (!source) return nullptr;
     source->SetBufferOut(buffer_out);
-    if (source->OpenWhole(name) != 0 || source->CreateStaticBuffer() != 0) {
+    const bool opened = stream ? source->OpenStream(name) == 0 && source->CreateStreamBuffer() == 0
+                               : source->OpenWhole(name) == 0 && source->CreateStaticBuffer() == 0;
+    if (!opened) {
         delete source;
         return nullptr;
     }
     return source;
 }
 
+}  // namespace
+
+SoundData* OpenSoundData(const std::string& name, IDirectSoundBuffer** buffer_out) {
+    return OpenSource(name, buffer_out, false);
+}
+
 SoundData* OpenSoundDataStream(const std::string& name, IDirectSoundBuffer** buffer_out) {
-    SoundData* source = NewDecoder(name);
-    if (!source) return nullptr;
-    source->SetBufferOut(buffer_out);
-    if (source->OpenStream(name) != 0 || source->CreateStreamBuffer() != 0) {
-        delete source;
-        return nullptr;
-    }
-    return source;
+    return OpenSource(name, buffer_out, true);
 }

@@ -89,7 +89,7 @@ void StreamSound::StartPlaying(bool loop, DWORD loop_start) {
     if (thread_.Start() != 0) Stop();
 }
 
-void StreamSound::Play() {
+void StreamSound::PlayFromStart(bool loop) {
     if (!IsValid()) return;
     Stop();
     if (Prime(0) != 0) {
@@ -97,18 +97,15 @@ void StreamSound::Play() {
         return;
     }
     source_->ResetEnd();
-    StartPlaying(false, 0);
+    StartPlaying(loop, 0);
+}
+
+void StreamSound::Play() {
+    PlayFromStart(false);
 }
 
 void StreamSound::PlayLoop() {
-    if (!IsValid()) return;
-    Stop();
-    if (Prime(0) != 0) {
-        Stop();
-        return;
-    }
-    source_->ResetEnd();
-    StartPlaying(true, 0);
+    PlayFromStart(true);
 }
 
 void StreamSound::PlayFrom(int loop_start_ms, int loop_end_ms, int start_ms) {
@@ -179,6 +176,7 @@ int StreamSound::Prime(int start_ms) {
         std::memset(static_cast<std::uint8_t*>(region) + count,
                     source_->Format().wBitsPerSample == 8 ? 0x80 : 0, bytes - count);
     }
+    last_delivered_ = count;
     const HRESULT unlocked = buffer_->Unlock(region, bytes, nullptr, 0);
     if (r == 2) return 4;
     if (FAILED(unlocked)) return 5;
@@ -231,6 +229,7 @@ int StreamSound::Refill() {
     if (r == 2) return 3;
     if (FAILED(unlocked)) return 4;
     const DWORD delivered = count1 + count2;
+    last_delivered_ = delivered;
     write_offset_ = (write_offset_ + delivered) % ring;
     if (delivered < advance) pending_ += advance - delivered;
     return r;
@@ -287,7 +286,14 @@ void StreamSound::PlayOutRest() {
         // Measured from the cursor as it is now, not as the last refill saw it.
         last_play_cursor_ = play;
         remaining = (write_offset_ + ring - play) % ring;
-        if (remaining == 0) remaining = ring;
+        // The cursor on the end of the data: a ring full of it when the last refill wrote up to
+        // the cursor, an empty one when that refill found nothing more to write.
+        if (remaining == 0 && last_delivered_ > 0) remaining = ring;
+        if (remaining == 0) {
+            guard.Unlock();
+            StopInternal();
+            return;
+        }
         if (!failed) WriteSilence(write_offset_, ring - remaining, &failed);
         if (failed) {
             guard.Unlock();

@@ -60,7 +60,8 @@ class StreamSound : public Sound {
     void ThreadBody();
     // Plays out what the ring still holds after the source's end, then stops.
     void PlayOutRest();
-    // Steps 4 to 7 of a play: from offset 0, the ring looping, the thread started.
+    void PlayFromStart(bool loop);
+    // From offset 0 with the ring looping, then the thread started.
     void StartPlaying(bool loop, DWORD loop_start);
     void WriteSilence(DWORD offset, DWORD bytes, bool* failed);
 
@@ -71,6 +72,7 @@ class StreamSound : public Sound {
     DWORD last_write_cursor_ = 0;
     DWORD write_offset_ = 0;
     DWORD pending_ = 0;
+    DWORD last_delivered_ = 0;  // by the last refill that wrote
     DWORD last_play_cursor_ = 0;
     DWORD loop_start_ = 0;
     DWORD bytes_per_second_ = 0;

@@ -27,6 +27,14 @@ std::vector<std::uint8_t> Sample() {
     return Chunk("RIFF", body);
 }
 
+HMMIO OpenMemory(std::vector<std::uint8_t>* file) {
+    MMIOINFO info{};
+    info.fccIOProc = FOURCC_MEM;
+    info.pchBuffer = reinterpret_cast<char*>(file->data());
+    info.cchBuffer = static_cast<LONG>(file->size());
+    return mmioOpenA(nullptr, &info, MMIO_READ);
+}
+
 // Walks the sample; the same on memory and on disk.
 void Walk(HMMIO mmio) {
     MMCKINFO riff{};
@@ -72,11 +80,7 @@ void Walk(HMMIO mmio) {
 
 TEST(MmioTest, WalksChunksInMemory) {
     std::vector<std::uint8_t> file = Sample();
-    MMIOINFO info{};
-    info.fccIOProc = FOURCC_MEM;
-    info.pchBuffer = reinterpret_cast<char*>(file.data());
-    info.cchBuffer = static_cast<LONG>(file.size());
-    HMMIO mmio = mmioOpenA(nullptr, &info, MMIO_READ);
+    HMMIO mmio = OpenMemory(&file);
     ASSERT_NE(mmio, nullptr);
     Walk(mmio);
     mmioClose(mmio, 0);

@@ -317,9 +317,11 @@ std::uint64_t SoundBuffer::SourceFramesFor(std::size_t frames, DWORD output_rate
 
 std::size_t SoundBuffer::FramesBeforeWriterWait(DWORD output_rate) const {
     if (!playing_ || !tracked_) return std::numeric_limits<std::size_t>::max();
-    // The writer must see the cursor again before it has gone most of a lap, so that it never
-    // takes a whole lap for none, and nothing plays past what it wrote.
-    std::uint64_t limit = observed_ + std::max<std::uint32_t>(1, frames_ - frames_ / 8);
+    // The writer must see the cursor at least every quarter of the buffer: a writer that waits
+    // for up to half a buffer of movement before it writes then always writes before the
+    // cursor has gone a whole lap, which it could not tell from none. Nothing plays past what
+    // it wrote.
+    std::uint64_t limit = observed_ + std::max<std::uint32_t>(1, frames_ / 4);
     if (written_while_playing_) limit = std::min(limit, written_until_);
     if (limit <= played_) return 0;
     const std::uint64_t room = limit - played_;
