@@ -26,10 +26,6 @@ ScriptControl::ScriptControl(ScriptTask* owner, std::int32_t group)
     event_ = kEventUpdating;
 }
 
-ScriptControl::~ScriptControl() {
-    UnregisterPointerListener(this);
-}
-
 int ScriptControl::OnObjectCommand(const void* data, std::uint16_t size) {
     if (size != sizeof(ControlCommand) || !data) return 0;
     ControlCommand command;

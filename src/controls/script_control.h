@@ -41,8 +41,8 @@ class ScriptControl : public Task, public PointerListener, public SpriteDrawer {
     enum : std::uint8_t { kEventUpdating = 2, kEventPressed = 3 };
     enum : std::uint8_t { kModeUpdating = 2, kModePressed = 3 };
 
+    // The pointer listener's own destructor unregisters it.
     ScriptControl(ScriptTask* owner, std::int32_t group);
-    ~ScriptControl() override;
 
     // Handler of message 14.
     virtual int OnObjectCommand(const void* data, std::uint16_t size);
