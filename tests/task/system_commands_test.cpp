@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -15,6 +16,7 @@
 #include "save/system_data.h"
 #include "script/script_tables.h"
 #include "script_task_fixture.h"
+#include "system_command_set.h"
 
 namespace {
 
@@ -221,6 +223,10 @@ TEST_F(ScriptTaskTest, EveryCommandReadsExactlyItsOperands) {
         source += "cmd " + std::to_string(static_cast<int>(c.op));
         if (*c.operands) source += std::string(", ") + c.operands;
         source += "\n yield 5\n done:\n";
+        // The assembler warns from its own table of these counts.
+        const std::string operands = c.operands;
+        EXPECT_EQ(vcpasm::SystemCommandWords(c.op),
+                  operands.empty() ? 0 : std::count(operands.begin(), operands.end(), ',') + 1);
         ScriptTask* task = Start(source);
         ASSERT_NE(task, nullptr);
         task->Machine().SetMainPC(static_cast<std::uint32_t>(symbols_["start"]));

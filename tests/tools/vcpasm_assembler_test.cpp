@@ -271,6 +271,55 @@ TEST(VcpAsm, ErrorsInIncludesNameTheIncludedFile) {
     EXPECT_EQ(JoinErrors(missing), "nowhere.vcs: cannot read the file\n");
 }
 
+// A name unknown until the second pass and a fault of the first pass come out as the lines
+// run, across an include too.
+TEST(VcpAsm, ErrorsComeInTheOrderOfTheLines) {
+    const auto r = vcpasm::AssembleFile(
+        "main.vcs", InMemory({{"main.vcs", ".word nowhere\n.include \"part.inc\"\nfoo\n"},
+                              {"part.inc", "JMP missing\nMOV 1\n"}}));
+    EXPECT_EQ(JoinErrors(r),
+              "main.vcs:1: unknown name 'nowhere'\n"
+              "part.inc:1: unknown name 'missing'\n"
+              "part.inc:2: MOV takes 2 operands\n"
+              "main.vcs:3: unknown instruction 'foo'\n");
+}
+
+struct CommandCountCase {
+    const char* source;
+    const char* warning;  // "" for none
+};
+
+// The commands a script task runs read a fixed number of words behind the opcode; a source
+// that says so is told when it writes fewer, which would feed the next statement to the host.
+TEST(VcpAsm, SystemCommandsWrittenShortAreWarnedOf) {
+    const CommandCountCase cases[] = {
+        {".commands system\n'L' \"x\", 0",
+         "test.vcs:2: warning: host command 'L' reads 6 "
+         "operand words; 2 written"},
+        {".commands system\ncmd 76, 1", "test.vcs:2: warning: host command 76 reads 6"},
+        {".commands system\n'6'", "test.vcs:2: warning: host command '6' reads 1 operand"},
+        {".commands system\n'L' \"x\", 0, 0, 0, 0, 0\n'7'\n'u'", ""},
+        {".commands system\ncmd 200", ""},  // outside the set: nothing known
+        {"'L' \"x\", 0", ""},               // no command set declared
+    };
+    for (const CommandCountCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        const auto r = vcpasm::AssembleText(c.source, "test.vcs");
+        EXPECT_TRUE(r.ok) << JoinErrors(r);
+        std::string warnings;
+        for (const std::string& w : r.warnings) warnings += w + "\n";
+        if (*c.warning) {
+            EXPECT_EQ(r.warnings.size(), 1u) << warnings;
+            EXPECT_NE(warnings.find(c.warning), std::string::npos) << warnings;
+        } else {
+            EXPECT_EQ(warnings, "");
+        }
+    }
+    const auto bad = vcpasm::AssembleText(".commands story", "test.vcs");
+    EXPECT_NE(JoinErrors(bad).find("test.vcs:1: .commands knows one command set"),
+              std::string::npos);
+}
+
 class VcpAsmProgram : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
     if (source.empty()) return Refuse("no source file given");
     if (output.empty()) return Refuse("no output file given (-o OUT)");
     const vcpasm::AssembleResult result = vcpasm::AssembleFile(source, options);
+    for (const std::string& warning : result.warnings) {
+        std::fprintf(stderr, "%s\n", warning.c_str());
+    }
     for (const std::string& error : result.errors) std::fprintf(stderr, "%s\n", error.c_str());
     if (!result.ok) return 1;
     std::ofstream out(output, std::ios::binary | std::ios::trunc);

@@ -19,6 +19,7 @@
 #include "script/vcp_code_file.h"
 #include "script/vcp_context.h"
 #include "script/vcp_opcodes.h"
+#include "system_command_set.h"
 
 namespace vcpasm {
 namespace {
@@ -308,6 +309,25 @@ struct Location {
     int line = 0;
 };
 
+// A message and the place of its line among all lines assembled (includes in place), so that
+// messages of both passes come out in the order of the lines.
+struct Diagnostic {
+    int sequence = 0;
+    std::string text;
+};
+
+std::vector<std::string> InLineOrder(std::vector<Diagnostic> diagnostics) {
+    std::stable_sort(
+        diagnostics.begin(), diagnostics.end(),
+        [](const Diagnostic& a, const Diagnostic& b) { return a.sequence < b.sequence; });
+    std::vector<std::string> texts;
+    for (Diagnostic& d : diagnostics) texts.push_back(std::move(d.text));
+    return texts;
+}
+
+// The host command sets the assembler can check operand counts against.
+enum class CommandSet { kUnknown, kSystem };
+
 class Assembler {
   public:
     explicit Assembler(const AssembleOptions& options) : options_(options) {
@@ -335,9 +355,12 @@ class Assembler {
             var_size_ = 0;
             include_stack_.assign(1, name);
             included_.clear();
+            command_set_ = CommandSet::kUnknown;
+            line_sequence_ = 0;
             AssembleSource(text, name);
         }
-        result.errors = errors_;
+        result.errors = InLineOrder(errors_);
+        result.warnings = InLineOrder(warnings_);
         if (!errors_.empty()) return result;
         for (const auto& [symbol_name, symbol] : symbols_)
             result.symbols[symbol_name] = symbol.value;
@@ -360,14 +383,24 @@ class Assembler {
   private:
     // ---- Diagnostics ----
     void Error(const std::string& message) {
-        const std::string text = where_.file + ":" + std::to_string(where_.line) + ": " + message;
-        if (std::find(errors_.begin(), errors_.end(), text) != errors_.end()) return;
+        const std::string text = Where() + message;
+        if (std::any_of(errors_.begin(), errors_.end(),
+                        [&](const Diagnostic& d) { return d.text == text; })) {
+            return;
+        }
         if (errors_.size() < kMaxErrors) {
-            errors_.push_back(text);
+            errors_.push_back({line_sequence_, text});
         } else if (errors_.size() == kMaxErrors) {
-            errors_.push_back("too many errors; stopping");
+            errors_.push_back({std::numeric_limits<int>::max(), "too many errors; stopping"});
         }
     }
+
+    // Only pass 2 warns: by then every value is known.
+    void Warning(const std::string& message) {
+        if (pass_ == 2) warnings_.push_back({line_sequence_, Where() + "warning: " + message});
+    }
+
+    std::string Where() const { return where_.file + ":" + std::to_string(where_.line) + ": "; }
 
     // ---- Sources ----
     void AssembleSource(std::string_view text, const std::string& name) {
@@ -378,6 +411,7 @@ class Assembler {
             const std::string_view line = text.substr(0, end);
             text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
             ++line_number;
+            ++line_sequence_;
             const Location saved = where_;
             where_ = {name, line_number};
             const std::size_t first_word = code_.size();
@@ -744,6 +778,15 @@ class Assembler {
         }
         std::vector<std::int64_t> words;
         if (!WordList(&words)) return;
+        // The host reads its words whatever was written: the missing ones would be taken from
+        // the statements behind it.
+        if (command_set_ == CommandSet::kSystem) {
+            const int wanted = SystemCommandWords(opcode);
+            if (wanted > static_cast<int>(words.size())) {
+                Warning("host command " + shown + " reads " + std::to_string(wanted) +
+                        " operand words; " + std::to_string(words.size()) + " written");
+            }
+        }
         Emit(opcode);
         for (std::int64_t w : words) Emit(w);
     }
@@ -816,6 +859,14 @@ class Assembler {
             }
             Define(t->text, std::int64_t{var_words_} * 4, true, false);
             var_words_ += static_cast<std::uint32_t>(words);
+        } else if (d == ".COMMANDS") {
+            const Token* t = Peek();
+            if (t == nullptr || t->kind != Token::kIdent || Upper(t->text) != "SYSTEM") {
+                Error(".commands knows one command set: .commands system");
+                return;
+            }
+            ++pos_;
+            if (CheckEnd()) command_set_ = CommandSet::kSystem;
         } else {
             Error("unknown directive '" + name + "'");
         }
@@ -893,7 +944,10 @@ class Assembler {
     std::set<std::string> included_;
     std::uint32_t var_words_ = 0;
     std::uint32_t var_size_ = 0;
-    std::vector<std::string> errors_;
+    CommandSet command_set_ = CommandSet::kUnknown;
+    int line_sequence_ = 0;
+    std::vector<Diagnostic> errors_;
+    std::vector<Diagnostic> warnings_;
     std::string listing_;
 };
 
@@ -949,6 +1003,8 @@ Directives:
   .var NAME [, WORDS]        reserve variable-area words; NAME is their byte address
                              (the area is sized so that a save keeps all of them)
   .vars COUNT                variable-area size of at least COUNT words
+  .commands system           the script runs in a script task: host commands written with
+                             fewer operand words than that command reads get a warning
 )";
 }
 

@@ -23,7 +23,8 @@ struct AssembleOptions {
 struct AssembleResult {
     bool ok = false;
     std::vector<std::uint8_t> image;              // the code file, when ok
-    std::vector<std::string> errors;              // "file:line: message"
+    std::vector<std::string> errors;              // "file:line: message", in line order
+    std::vector<std::string> warnings;            // "file:line: warning: message", likewise
     std::map<std::string, std::int64_t> symbols;  // labels (byte addresses) and constants
     // When asked for: each source line with its byte address and the words it produced.
     std::string listing;
