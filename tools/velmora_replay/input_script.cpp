@@ -16,7 +16,7 @@ const char kInputScriptHelp[] =
     "                               Right Ctrl, Keypad Enter, Up, Down, Left, Right, A, ...\n"
     "  FRAME release key NAME       release it\n"
     "FRAME counts from 1; the action is seen by that frame's input snapshot. A press and a\n"
-    "release in the same frame are not seen: keep a button down for at least one frame.\n"
+    "release in the same frame make one quick click: down in that frame, up in the next.\n"
     "Example:\n"
     "  30 move 320 400\n"
     "  31 press mouse left\n"
