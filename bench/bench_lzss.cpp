@@ -1,5 +1,7 @@
-// LZSS throughput on the data it meets: save-like images (names, counters, sparse flag arrays),
-// long runs, and random bytes; memcpy of the same size runs alongside for scale.
+// LZSS throughput on the data it meets (save-like images of names, counters and sparse flag
+// arrays, script text, zeros, random bytes), each timed beside a plain implementation of the
+// classic coder carried here as the reference, in the same run. Both must give the same bytes.
+// Random data does not shrink: its encode is a give-up, timed on its own.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,10 +12,13 @@
 #include <vector>
 
 #include "archive/lzss_codec.h"
+#include "reference_ratio.h"
+#include "support/classic_lzss.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using test_support::ClassicLzss;
 
 constexpr std::size_t kSize = 256 * 1024;
 
@@ -38,11 +43,24 @@ Bytes SaveLike() {
     return out;
 }
 
-Bytes Runs() {
+// Script-like text: lines of words from a small vocabulary, as story sources and string pools.
+Bytes Text() {
+    static const char* const kWords[] = {"the",    "cat",  "sat",  "on",    "mat",   "and",
+                                         "looked", "at",   "moon", "while", "night", "fell",
+                                         "slowly", "over", "town", "said",  "she",   "\n"};
+    std::mt19937 random(3);
     Bytes out;
-    for (std::size_t i = 0; out.size() < kSize; ++i) out.insert(out.end(), 700, "AB\0Z"[i % 4]);
+    while (out.size() < kSize) {
+        const std::string word = kWords[random() % 18];
+        out.insert(out.end(), word.begin(), word.end());
+        out.push_back(' ');
+    }
     out.resize(kSize);
     return out;
+}
+
+Bytes Zeros() {
+    return Bytes(kSize, 0);
 }
 
 Bytes Random() {
@@ -50,6 +68,21 @@ Bytes Random() {
     Bytes out(kSize);
     for (auto& b : out) b = static_cast<std::uint8_t>(random());
     return out;
+}
+
+enum Data { kSaveLike, kText, kZeros, kRandom };
+
+Bytes Make(Data data) {
+    switch (data) {
+        case kSaveLike:
+            return SaveLike();
+        case kText:
+            return Text();
+        case kZeros:
+            return Zeros();
+        default:
+            return Random();
+    }
 }
 
 Bytes Pack(const Bytes& plain) {
@@ -75,70 +108,65 @@ Bytes LiteralStream(const Bytes& plain) {
     return out;
 }
 
-enum Data { kSaveLike, kRuns, kRandom };
-
-Bytes Make(Data data) {
-    switch (data) {
-        case kSaveLike:
-            return SaveLike();
-        case kRuns:
-            return Runs();
-        default:
-            return Random();
-    }
-}
-
-void BM_Decode(benchmark::State& state) {
+void BM_DecodeVsClassic(benchmark::State& state) {
     const Bytes plain = Make(static_cast<Data>(state.range(0)));
     Bytes packed = Pack(plain);
     if (packed.empty()) packed = LiteralStream(plain);
-    Bytes out(plain.size());
+    Bytes ours(plain.size()), theirs(plain.size());
     auto codec = std::make_unique<LzssCodec>();
-    for (auto _ : state) {
-        std::uint8_t* destination = out.data();
-        const int result =
-            codec->Decode(packed.data(), static_cast<std::uint32_t>(packed.size()), &destination,
-                          static_cast<std::uint32_t>(out.size()), false);
-        benchmark::DoNotOptimize(result);
-        benchmark::ClobberMemory();
-    }
-    if (out != plain) state.SkipWithError("decode mismatch");
+    auto classic = std::make_unique<ClassicLzss>();
+    bench::CompareWithReference(
+        state,
+        [&] {
+            std::uint8_t* destination = ours.data();
+            benchmark::DoNotOptimize(
+                codec->Decode(packed.data(), static_cast<std::uint32_t>(packed.size()),
+                              &destination, static_cast<std::uint32_t>(ours.size()), false));
+        },
+        [&] { benchmark::DoNotOptimize(classic->Decode(packed, theirs.data(), theirs.size())); });
+    if (ours != plain || theirs != plain) state.SkipWithError("decode mismatch");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plain.size()));
-    state.counters["ratio"] = static_cast<double>(packed.size()) / plain.size();
+    state.counters["packed"] = static_cast<double>(packed.size()) / plain.size();
 }
 
-void BM_Encode(benchmark::State& state) {
+// A full encode of data that shrinks, or with random data a give-up, beside the classic coder.
+void BM_EncodeVsClassic(benchmark::State& state) {
     const Bytes plain = Make(static_cast<Data>(state.range(0)));
     auto codec = std::make_unique<LzssCodec>();
-    for (auto _ : state) {
-        std::uint8_t* packed = nullptr;
-        std::uint32_t size = 0;
-        const int result = codec->Encode(plain.data(), &packed,
-                                         static_cast<std::uint32_t>(plain.size()), &size, true);
-        benchmark::DoNotOptimize(result);
-        delete[] packed;
-    }
+    auto classic = std::make_unique<ClassicLzss>();
+    Bytes ours, theirs;
+    bench::CompareWithReference(
+        state,
+        [&] {
+            std::uint8_t* packed = nullptr;
+            std::uint32_t size = 0;
+            const int result = codec->Encode(plain.data(), &packed,
+                                             static_cast<std::uint32_t>(plain.size()), &size, true);
+            ours = result == 0 ? Bytes(packed, packed + size) : Bytes();
+            delete[] packed;
+        },
+        [&] { theirs = classic->Encode(plain.data(), plain.size()); });
+    if (ours != theirs) state.SkipWithError("packed bytes differ from the classic coder's");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plain.size()));
 }
 
-void BM_Memcpy(benchmark::State& state) {
-    const Bytes plain = Make(static_cast<Data>(state.range(0)));
-    Bytes out(plain.size());
-    for (auto _ : state) {
-        std::memcpy(out.data(), plain.data(), plain.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plain.size()));
+void CompressibleArgs(benchmark::internal::Benchmark* b) {
+    b->ArgName("data")->UseManualTime();
+    for (int d : {kSaveLike, kText, kZeros}) b->Arg(d);
 }
 
-void DataArgs(benchmark::internal::Benchmark* b) {
-    b->ArgName("data");
-    for (int d : {kSaveLike, kRuns, kRandom}) b->Arg(d);
+void AllArgs(benchmark::internal::Benchmark* b) {
+    CompressibleArgs(b);
+    b->Arg(kRandom);
 }
 
-BENCHMARK(BM_Decode)->Apply(DataArgs);
-BENCHMARK(BM_Encode)->Apply(DataArgs);
-BENCHMARK(BM_Memcpy)->Apply(DataArgs);
+BENCHMARK(BM_DecodeVsClassic)->Apply(AllArgs);
+BENCHMARK(BM_EncodeVsClassic)->Apply(CompressibleArgs);
+BENCHMARK(BM_EncodeVsClassic)
+    ->Name("BM_GiveUpVsClassic")
+    ->ArgName("data")
+    ->Arg(kRandom)
+    ->UseManualTime();
 
 }  // namespace
 

@@ -17,37 +17,57 @@ int LzssCodec::Decode(const std::uint8_t* source, std::uint32_t source_size,
     std::uint8_t* out = *destination;
     if (out == nullptr) return 1;
 
-    std::memset(ring_, 0, sizeof ring_);
-    unsigned r = kFirstWrite;
-    unsigned flags = 0;
+    // No ring: output byte k went to ring position (4078 + k) mod 4096, so a match at ring
+    // position p starts d = ((r - p - 1) mod 4096) + 1 bytes back in the output, r being the
+    // write position. A start before the first byte reads the ring's initial zeros.
     std::uint32_t in = 0;
     std::uint32_t produced = 0;
-    while (true) {
-        flags >>= 1;
-        if ((flags & 0x100) == 0) {
-            if (in >= source_size) break;
-            flags = source[in++] | 0xFF00u;
-        }
-        if (flags & 1) {
-            if (in >= source_size) break;
-            const std::uint8_t c = source[in++];
-            out[produced++] = c;
-            ring_[r] = c;
-            r = (r + 1) & (kRingSize - 1);
+    while (in < source_size) {
+        unsigned flags = source[in++];
+        // A group of eight literals with room on both sides: one copy.
+        if (flags == 0xFF && source_size - in >= 8 && unpacked_size - produced >= 8) {
+            std::memcpy(out + produced, source + in, 8);
+            in += 8;
+            produced += 8;
             if (produced == unpacked_size) return 0;
-        } else {
-            if (source_size - in < 2) break;
+            continue;
+        }
+        for (int item = 0; item < 8; ++item, flags >>= 1) {
+            if (flags & 1) {
+                if (in >= source_size) break;
+                out[produced++] = source[in++];
+                if (produced == unpacked_size) return 0;
+                continue;
+            }
+            if (source_size - in < 2) {
+                in = source_size;
+                break;
+            }
             const unsigned b0 = source[in++];
             const unsigned b1 = source[in++];
             const unsigned position = b0 | ((b1 & 0xF0u) << 4);
-            const unsigned length = (b1 & 0x0Fu) + kThreshold + 1;
-            for (unsigned k = 0; k < length; ++k) {
-                const std::uint8_t c = ring_[(position + k) & (kRingSize - 1)];
-                out[produced++] = c;
-                ring_[r] = c;
-                r = (r + 1) & (kRingSize - 1);
-                if (produced == unpacked_size) return 0;
+            const std::uint32_t length = (b1 & 0x0Fu) + kThreshold + 1;
+            const unsigned r = (kFirstWrite + produced) & (kRingSize - 1);
+            const std::uint32_t back = ((r - position - 1) & (kRingSize - 1)) + 1;
+            const std::uint32_t room = unpacked_size - produced;
+            const std::uint32_t n = length < room ? length : room;
+            std::uint8_t* to = out + produced;
+            if (back <= produced && back >= 8 && room >= 24) {
+                // Each eight-byte step reads only bytes already final.
+                const std::uint8_t* from = to - back;
+                std::memcpy(to, from, 8);
+                std::memcpy(to + 8, from + 8, 8);
+                std::memcpy(to + 16, from + 16, 8);
+            } else if (back == 1 && produced > 0) {
+                std::memset(to, to[-1], n);
+            } else {
+                for (std::uint32_t k = 0; k < n; ++k) {
+                    const std::int64_t at = std::int64_t{produced} + k - back;
+                    to[k] = at < 0 ? 0 : out[at];
+                }
             }
+            produced += n;
+            if (produced == unpacked_size) return 0;
         }
     }
     // The packed bytes ran out first.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/classic_lzss.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -197,6 +199,56 @@ TEST(LzssCodec, OneObjectServesSeveralCalls) {
         ASSERT_EQ(codec->Decode(packed, packed_size, &back, 6000, true), 0);
         std::unique_ptr<std::uint8_t[]> back_owner(back);
         EXPECT_EQ(Bytes(back, back + 6000), source);
+    }
+}
+
+// Arbitrary streams, not only the encoder's: runs of literals, matches reaching back before the
+// first byte into the ring's zeros, overlapping and wrapped matches, streams that end early.
+TEST(LzssDecode, AnyStreamUnpacksAsTheClassicRingDecoderDoes) {
+    std::mt19937 rng(2102);
+    for (int round = 0; round < 3000; ++round) {
+        const bool large = round % 10 == 0;  // outputs that wrap the ring several times
+        Bytes packed(rng() % (large ? 4000 : 300));
+        for (auto& b : packed) {
+            // Flag bytes of all literals or all matches often, and near positions.
+            const unsigned kind = rng() % 4;
+            b = static_cast<std::uint8_t>(kind == 0 ? 0xFF : kind == 1 ? 0x00 : rng());
+        }
+        const std::uint32_t size = 1 + rng() % (large ? 20000 : 700);
+        Bytes want(size, 0xEE), got(size, 0xEE);
+        test_support::ClassicLzss classic;
+        const int wantResult = classic.Decode(packed, want.data(), size);
+        LzssCodec codec;
+        std::uint8_t* destination = got.data();
+        const int gotResult = codec.Decode(packed.data(), static_cast<std::uint32_t>(packed.size()),
+                                           &destination, size, false);
+        ASSERT_EQ(gotResult, wantResult) << "round " << round;
+        if (wantResult == 0) {
+            ASSERT_EQ(got, want) << "round " << round;
+        }
+    }
+}
+
+// The packed bytes are a stored format: they must be the classic coder's exactly.
+TEST(LzssEncode, PacksTheClassicCodersBytes) {
+    std::mt19937 rng(1824);
+    for (int round = 0; round < 60; ++round) {
+        Bytes source(17 + rng() % 30000);
+        const unsigned alphabet = 1 + rng() % 12;
+        for (std::size_t i = 0; i < source.size(); ++i) {
+            // Runs, small alphabets, repeats from far back, and now and then noise.
+            if (i > 5000 && rng() % 3 == 0) {
+                source[i] = source[i - 4096 + rng() % 8];
+            } else {
+                source[i] = static_cast<std::uint8_t>(rng() % 50 == 0 ? rng() : rng() % alphabet);
+            }
+        }
+        Bytes ours;
+        const bool packed = EncodeAll(source, &ours);
+        test_support::ClassicLzss classic;
+        const Bytes theirs = classic.Encode(source.data(), source.size());
+        ASSERT_EQ(packed, !theirs.empty()) << "round " << round;
+        ASSERT_EQ(ours, theirs) << "round " << round;
     }
 }
 
