@@ -88,70 +88,91 @@ std::uint64_t Load8(const std::uint8_t* p) {
     return v;
 }
 
-// Compares bytes 1 to 17 of two ring strings, eight at a time. Returns the number of equal
-// leading bytes counting the first (1 to 18) and sets *cmp to the difference of the first
-// unequal bytes (0 when all are equal), exactly as a byte-by-byte loop would.
-int CompareFromSecondByte(const std::uint8_t* a, const std::uint8_t* b, int* cmp) {
-    for (int i = 1; i < 17; i += 8) {
-        const std::uint64_t diff = Load8(a + i) ^ Load8(b + i);
-        if (diff != 0) {
-            const int k = i + (__builtin_ctzll(diff) >> 3);  // the lowest address differs first
-            *cmp = a[k] - b[k];
-            return k;
-        }
-    }
-    *cmp = a[17] - b[17];
+// Bytes 1 to 17 of the string being inserted, loaded once for its whole walk down the tree.
+struct Key {
+    explicit Key(const std::uint8_t* a) : low(Load8(a + 1)), high(Load8(a + 9)), last(a[17]) {}
+    std::uint64_t low, high;
+    std::uint8_t last;
+};
+
+// The first differing byte of two little-endian words: its index (0 to 7) and the difference.
+inline int FirstDifference(std::uint64_t a, std::uint64_t b, int* cmp) {
+    const int shift = __builtin_ctzll(a ^ b) & ~7;  // the lowest address differs first
+    *cmp = static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255);
+    return shift >> 3;
+}
+
+// Compares bytes 1 to 17 of the key with those of a ring string, eight at a time. Returns the
+// number of equal leading bytes counting the first (1 to 18) and sets *cmp to the difference of
+// the first unequal bytes (0 when all are equal), exactly as a byte-by-byte loop would.
+inline int CompareFromSecondByte(const Key& key, const std::uint8_t* b, int* cmp) {
+    const std::uint64_t low = Load8(b + 1);
+    if (low != key.low) return 1 + FirstDifference(key.low, low, cmp);
+    const std::uint64_t high = Load8(b + 9);
+    if (high != key.high) return 9 + FirstDifference(key.high, high, cmp);
+    *cmp = key.last - b[17];
     return *cmp != 0 ? 17 : 18;
 }
 
 }  // namespace
 
 void LzssCodec::InsertNode(int r) {
-    const std::uint8_t* key = &ring_[r];
+    const Key key(&ring_[r]);
     int cmp = 1;
-    std::uint32_t p = kRingSize + 1 + key[0];
+    std::uint32_t p = kRingSize + 1 + ring_[r];
     right_[r] = left_[r] = kNil;
-    match_length_ = 0;
+    // The best match so far in registers; stored on every way out.
+    int best_length = 0, best_position = 0;
+    auto keep = [&] {
+        match_length_ = best_length;
+        match_position_ = best_position;
+    };
     while (true) {
+        // Two arms, not an index computed from cmp: the branch lets the processor run ahead
+        // down the tree instead of waiting for each compare.
         if (cmp >= 0) {
             if (right_[p] == kNil) {
-                right_[p] = r;
-                parent_[r] = p;
+                right_[p] = static_cast<std::uint16_t>(r);
+                parent_[r] = static_cast<std::uint16_t>(p);
+                keep();
                 return;
             }
             p = right_[p];
         } else {
             if (left_[p] == kNil) {
-                left_[p] = r;
-                parent_[r] = p;
+                left_[p] = static_cast<std::uint16_t>(r);
+                parent_[r] = static_cast<std::uint16_t>(p);
+                keep();
                 return;
             }
             p = left_[p];
         }
         const int i = CompareFromSecondByte(key, &ring_[p], &cmp);
-        if (i > match_length_) {
-            match_position_ = static_cast<int>(p);
-            match_length_ = i;
+        if (i > best_length) {
+            best_position = static_cast<int>(p);
+            best_length = i;
             if (i >= kLongestMatch) break;
         }
     }
+    keep();
     // An equal string: r takes p's place in the tree.
+    const auto node = static_cast<std::uint16_t>(r);
     parent_[r] = parent_[p];
     left_[r] = left_[p];
     right_[r] = right_[p];
-    parent_[left_[p]] = r;
-    parent_[right_[p]] = r;
+    parent_[left_[p]] = node;
+    parent_[right_[p]] = node;
     if (right_[parent_[p]] == p) {
-        right_[parent_[p]] = r;
+        right_[parent_[p]] = node;
     } else {
-        left_[parent_[p]] = r;
+        left_[parent_[p]] = node;
     }
     parent_[p] = kNil;
 }
 
 void LzssCodec::DeleteNode(int p) {
     if (parent_[p] == kNil) return;
-    std::uint32_t q;
+    std::uint16_t q;
     if (right_[p] == kNil) {
         q = left_[p];
     } else if (left_[p] == kNil) {
@@ -171,7 +192,7 @@ void LzssCodec::DeleteNode(int p) {
         parent_[right_[p]] = q;
     }
     parent_[q] = parent_[p];
-    if (right_[parent_[p]] == static_cast<std::uint32_t>(p)) {
+    if (right_[parent_[p]] == p) {
         right_[parent_[p]] = q;
     } else {
         left_[parent_[p]] = q;

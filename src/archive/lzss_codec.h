@@ -15,7 +15,7 @@ class Codec {
     virtual ~Codec() = default;
 };
 
-// About 54 KB of working state: build one on the stack for a call. The codec allocates nothing
+// About 30 KB of working state: build one on the stack for a call. The codec allocates nothing
 // but the output.
 class LzssCodec : public Codec {
   public:
@@ -45,10 +45,13 @@ class LzssCodec : public Codec {
     void InsertNode(int r);
     void DeleteNode(int p);
 
+    // Node links fit 16 bits (NIL is 4096, the roots 4097..4352); the tree then stays in the
+    // first-level cache with the ring. Separate arrays: a node's two links read as one word
+    // right after being stored one by one would stall the store buffer.
     std::uint8_t ring_[kRingSize + kLongestMatch - 1];
-    std::uint32_t parent_[kRingSize + 1];
-    std::uint32_t left_[kRingSize + 1];
-    std::uint32_t right_[kRingSize + 1 + 256];  // entries 4097..4352 are the roots
+    std::uint16_t parent_[kRingSize + 1];
+    std::uint16_t left_[kRingSize + 1];
+    std::uint16_t right_[kRingSize + 1 + 256];  // entries 4097..4352 are the roots
     int match_position_;
     int match_length_;
 };

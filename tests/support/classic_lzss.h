@@ -17,9 +17,11 @@ class ClassicLzss {
   public:
     static constexpr int N = 4096, F = 18, kThreshold = 2, kNil = N;
 
-    // The packed stream, or empty when it would not be shorter than size - 8.
-    Bytes Encode(const std::uint8_t* source, std::size_t size) {
-        Bytes out;
+    // The packed stream, or empty when it would not be shorter than size - 8. The buffer is the
+    // coder's own and kept from call to call, so a timing sees the coding alone.
+    const Bytes& Encode(const std::uint8_t* source, std::size_t size) {
+        Bytes& out = out_;
+        out.clear();
         if (size <= 16) return out;
         const std::size_t limit = size - 8;
         for (int i = N + 1; i <= N + 256; ++i) right_[i] = kNil;
@@ -45,7 +47,7 @@ class ClassicLzss {
             }
             if ((mask <<= 1) == 0x100) {
                 out.insert(out.end(), code, code + codePtr);
-                if (out.size() >= limit) return {};
+                if (out.size() >= limit) return GiveUp();
                 code[0] = 0;
                 codePtr = mask = 1;
             }
@@ -68,7 +70,7 @@ class ClassicLzss {
             }
         }
         if (codePtr > 1) out.insert(out.end(), code, code + codePtr);
-        if (out.size() >= limit) return {};
+        if (out.size() >= limit) return GiveUp();
         return out;
     }
 
@@ -103,6 +105,11 @@ class ClassicLzss {
     }
 
   private:
+    const Bytes& GiveUp() {
+        out_.clear();
+        return out_;
+    }
+
     void Insert(int r) {
         int cmp = 1;
         const std::uint8_t* key = &ring_[r];
@@ -182,6 +189,7 @@ class ClassicLzss {
     std::uint8_t ring_[N + F - 1];
     int left_[N + 1], right_[N + 257], parent_[N + 1];
     int matchPosition_ = 0, matchLength_ = 0;
+    Bytes out_;
 };
 
 }  // namespace test_support
