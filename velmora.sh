@@ -3,8 +3,9 @@
 #   ./velmora.sh play    build and start the game (the demo game)
 #   ./velmora.sh test    build and run every test
 #   ./velmora.sh check   build with AddressSanitizer and UndefinedBehaviorSanitizer, run the tests
-#   ./velmora.sh fuzz [SECONDS]  build the fuzz targets with libFuzzer (clang) and run each for
-#                        SECONDS (default 60); a finding stops its target and is kept
+#   ./velmora.sh fuzz [SECONDS [TARGET...]]  build the fuzz targets with libFuzzer (clang) and
+#                        run each (or those named) for SECONDS (default 60); a finding stops
+#                        its target and is kept
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -50,11 +51,16 @@ run_tests() {  # run_tests DIR
 
 # Every target at once, as many side by side as there are cores; each keeps its corpus in
 # build-fuzz/corpus/ and stops at its first finding, whose input lands in build-fuzz/findings/.
-run_fuzzers() {  # run_fuzzers SECONDS
+run_fuzzers() {  # run_fuzzers SECONDS [TARGET...]
     local seconds=$1 dir=build-fuzz/fuzz targets=() target found=0
-    for target in "$dir"/fuzz_*; do
-        [ "$(basename "$target")" = fuzz_seeds ] || targets+=("$(basename "$target" | sed 's/^fuzz_//')")
-    done
+    shift
+    if [ $# -gt 0 ]; then
+        targets=("$@")
+    else
+        for target in "$dir"/fuzz_*; do
+            [ "$(basename "$target")" = fuzz_seeds ] || targets+=("$(basename "$target" | sed 's/^fuzz_//')")
+        done
+    fi
     for target in "${targets[@]}"; do
         mkdir -p "build-fuzz/corpus/$target" "build-fuzz/findings/$target"
         while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do sleep 1; done
@@ -66,7 +72,7 @@ run_fuzzers() {  # run_fuzzers SECONDS
     for target in "${targets[@]}"; do
         local runs cov
         runs=$(sed -n 's/^stat::number_of_executed_units: //p' "build-fuzz/$target.log")
-        cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "build-fuzz/$target.log" | tail -1)
+        cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "build-fuzz/$target.log" | tail -1 || true)
         echo "fuzz $target: ${runs:-0} runs, $cov"
         if [ -n "$(ls -A "build-fuzz/findings/$target")" ]; then
             found=1
@@ -98,10 +104,10 @@ case "${1:-}" in
         install_packages
         CC=clang CXX=clang++ build build-fuzz -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF \
             -DVELMORA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-        SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy run_fuzzers "${2:-60}"
+        SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy run_fuzzers "${2:-60}" "${@:3}"
         ;;
     *)
-        echo "usage: $0 play | test | check | fuzz [SECONDS]" >&2
+        echo "usage: $0 play | test | check | fuzz [SECONDS [TARGET...]]" >&2
         exit 2
         ;;
 esac

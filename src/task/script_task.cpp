@@ -42,7 +42,10 @@ void StepAlpha(std::int32_t& alpha, std::int32_t& step) {
 
 }  // namespace
 
+int ScriptTask::live_ = 0;
+
 ScriptTask::ScriptTask(Task* owner) : Task(owner) {
+    ++live_;
     SetMessageHandler(kMsgRunSubScript, &ScriptTask::OnRunScriptEntry);
     SetMessageHandler(kMsgChildScriptEnded, &ScriptTask::OnChildEndedEntry);
     SetMessageHandler(kMsgApplyLoadedGame, &ScriptTask::OnLoadRequestEntry);
@@ -68,6 +71,7 @@ ScriptTask::ScriptTask(Task* owner) : Task(owner) {
 
 ScriptTask::~ScriptTask() {
     machine_.Unload();
+    --live_;
 }
 
 int ScriptTask::LoadScript(const std::string& name) {
@@ -92,7 +96,7 @@ void ScriptTask::CallScript(const std::string& name, std::int32_t kind, std::int
     child->Activate();
     child->SetReturnInfo(kind, flags);
     child->nesting_ = nesting_ + 1;
-    if (child->nesting_ <= kMaxScriptNesting) child->LoadScript(name);
+    if (child->nesting_ <= kMaxScriptNesting && live_ <= kMaxScriptTasks) child->LoadScript(name);
 }
 
 void ScriptTask::OpenMessageWindow(const std::string& name, std::int32_t flags, std::int32_t mask) {

@@ -34,15 +34,21 @@ class ScriptTask : public Task, public ScreenLayerToken, public SpriteDrawer {
     static constexpr int kOverlaySheetCount = 3;
     static constexpr int kColorLayerCount = 2;
     static constexpr std::int32_t kFullAlpha = 0xFF0000;
-    // The work one run may do, in instructions, before it is cut and goes on in the next
-    // frame; counting work rather than time keeps a replay identical on any machine.
-    static constexpr std::int32_t kWorkPerRun = 1 << 22;
+    // The work one run may do, in instructions (about 25 ms), before it is cut and goes on in
+    // the next frame; counting work rather than time keeps a replay identical on any machine.
+    static constexpr std::int32_t kWorkPerRun = 1 << 20;
+    // The work of all script runs of one frame together, so that the sub-scripts a script
+    // starts, which run in the same frame, cannot multiply it.
+    static constexpr std::int32_t kWorkPerFrame = 4 * kWorkPerRun;
     // A heavy command (files, decoding, text drawing, new tasks): at most 16 of them a run,
     // so a runaway loop over them costs a few frames' time rather than minutes.
     static constexpr std::int32_t kHeavyCommandWork = kWorkPerRun / 16;
-    // Sub-scripts nested below one script task; a deeper call fails as a script that cannot
-    // be loaded, so a script that calls itself cannot nest without end inside one frame.
+    // Sub-scripts nested below one script task, and script tasks alive at once; a call beyond
+    // either fails as a script that cannot be loaded, so a script that calls itself cannot
+    // nest or spread without end.
     static constexpr int kMaxScriptNesting = 32;
+    static constexpr int kMaxScriptTasks = 256;
+    static int LiveScriptTasks() { return live_; }
 
     // Events and modes of the task.
     enum : std::uint8_t {
@@ -181,6 +187,8 @@ class ScriptTask : public Task, public ScreenLayerToken, public SpriteDrawer {
     void JumpTo(std::int32_t address) { machine_.SetMainPC(static_cast<std::uint32_t>(address)); }
     static bool ValidLayer(std::int32_t k) { return k >= 0 && k < kColorLayerCount; }
     static bool ValidOverlay(std::int32_t n) { return n >= 0 && n < kOverlaySheetCount; }
+
+    static int live_;
 
     VCPMachine machine_;
     bool run_cut_ = false;  // the last run was cut by the work budget

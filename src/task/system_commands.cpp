@@ -1,6 +1,7 @@
 // The system command set: opcodes 52 ('4') to 125 ('}') of a script task's script, which the
 // core machine declines. Each command reads exactly its operand words, so an operand that is
 // out of range is read and then ignored, and the script stays in step.
+#include <algorithm>
 #include <string>
 
 #include "audio/sound_player.h"
@@ -18,6 +19,7 @@
 #include "script/script_tables.h"
 #include "script/vcp_globals.h"
 #include "task/script_task.h"
+#include "task/task_list.h"
 
 namespace {
 
@@ -86,6 +88,28 @@ std::int32_t CommandWork(std::int32_t opcode) {
 
 }  // namespace
 
+namespace {
+
+// The work left to the script runs of the current frame's task walk.
+std::uint64_t g_budget_walk = 0;
+std::int32_t g_frame_work_left = 0;
+
+// A run outside the frame's walk (a message's) has a run's budget of its own.
+std::int32_t TakeRunBudget() {
+    if (!InTaskWalk()) return ScriptTask::kWorkPerRun;
+    if (g_budget_walk != TaskWalkCount()) {
+        g_budget_walk = TaskWalkCount();
+        g_frame_work_left = ScriptTask::kWorkPerFrame;
+    }
+    return std::min(ScriptTask::kWorkPerRun, g_frame_work_left);
+}
+
+void ChargeFrame(std::int32_t work) {
+    if (InTaskWalk()) g_frame_work_left -= std::min(work, g_frame_work_left);
+}
+
+}  // namespace
+
 std::int32_t ScriptTask::RunCommands() {
     VCPContext* context = machine_.MainContext();
     // A run the budget cut goes on as the same run: a stop code set before the cut is still
@@ -96,9 +120,14 @@ std::int32_t ScriptTask::RunCommands() {
         context->halt = 0;
     }
     run_cut_ = false;
-    for (std::int32_t work = 0; work < kWorkPerRun;) {
+    const std::int32_t budget = TakeRunBudget();
+    std::int32_t work = 0;
+    while (work < budget) {
         const std::int32_t opcode = machine_.FetchCode(context);
-        if (opcode == 0) return context->result;
+        if (opcode == 0) {
+            ChargeFrame(work);
+            return context->result;
+        }
         if (machine_.Execute(context, opcode) == 1) {
             ++work;
         } else if (opcode >= kFirstCommand && opcode <= kLastCommand) {
@@ -108,6 +137,7 @@ std::int32_t ScriptTask::RunCommands() {
             ++work;
         }
     }
+    ChargeFrame(work);
     // The script never yielded: the run ends as a stop code 0 would, whatever its result
     // word holds now, and the script goes on from here in the next frame.
     run_cut_ = true;

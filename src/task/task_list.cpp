@@ -85,13 +85,31 @@ TaskList& GetTaskList() {
     return list;
 }
 
+namespace {
+
+std::uint64_t g_walks = 0;
+bool g_walking = false;
+
+}  // namespace
+
+std::uint64_t TaskWalkCount() {
+    return g_walks;
+}
+
+bool InTaskWalk() {
+    return g_walking;
+}
+
 void RunAllTasks() {
+    ++g_walks;
     TaskList& list = GetTaskList();
     // The next task is read only after the current one ran, so tasks it inserted behind
     // itself run in this same walk. Nothing is deleted during the walk.
+    g_walking = true;
     for (Task* task = list.Head(); task; task = task->NextInList()) {
         task->Execute();
     }
+    g_walking = false;
     for (Task* task = list.Head(); task;) {
         task = task->IsRemovable() ? list.Remove(task) : task->NextInList();
     }

@@ -41,6 +41,10 @@ TaskList& GetTaskList();
 // One frame: every task executes in list order (tasks inserted behind the running one run in
 // the same walk), then the removable ones are deleted.
 void RunAllTasks();
+// How many walks RunAllTasks has begun, and whether one is under way: work shared by all tasks
+// of one frame is counted per walk.
+std::uint64_t TaskWalkCount();
+bool InTaskWalk();
 // Shut-down: deletes every task.
 void KillAllTasks();
 // Deletes the task, unlinks it and answers the next one in the list.

@@ -77,4 +77,33 @@ TEST_F(ScriptTaskTest, SubScriptNestingIsBounded) {
     std::filesystem::remove_all(folder);
 }
 
+// A script that keeps calling itself spreads sideways as well: every child it starts runs in
+// the same frame and starts children of its own. The frame's work is shared by all of them,
+// and past the bound on live script tasks a call fails as a script that cannot be loaded.
+TEST_F(ScriptTaskTest, SelfCallingScriptsShareOneFramesWorkAndAreBoundedInNumber) {
+    char folder[] = "/tmp/velmora_spread_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string saved_base = BaseDirectory;
+    BaseDirectory = std::string(folder) + "/";
+    const std::string source = "ADD G[0], 1\n loop:\n 'G' \"self.bin\", 0\n JMP loop\n";
+    vcpasm::AssembleResult script = vcpasm::AssembleText(source, "self");
+    ASSERT_TRUE(script.ok);
+    std::ofstream(BaseDirectory + "self.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(script.image.data()),
+               static_cast<std::streamsize>(script.image.size()));
+
+    Start(source);
+    constexpr int kCallsPerFrame = ScriptTask::kWorkPerFrame / ScriptTask::kHeavyCommandWork;
+    Update();
+    EXPECT_LE(G(0), kCallsPerFrame + 1);
+    EXPECT_GT(G(0), 1);
+    // Refused calls still make a task, which ends in its first update and is gone a frame on.
+    Update(2 * ScriptTask::kMaxScriptTasks / kCallsPerFrame);
+    EXPECT_LE(ScriptTask::LiveScriptTasks(), ScriptTask::kMaxScriptTasks + kCallsPerFrame);
+
+    KillAllTasks();
+    BaseDirectory = saved_base;
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
