@@ -272,7 +272,8 @@ TEST_F(SoundDataTest, OggLengthsOutOfBoundsAreRefusedAndSizesAreWholeFrames) {
     // Long enough for several pages: the length is the last page's position less the first's.
     gamesound::PcmClip clip;
     for (int i = 0; i < 3 * 22050 * 2; ++i) {
-        clip.samples.push_back(static_cast<std::int16_t>(9000 * std::sin(i * i * 1e-7)));
+        clip.samples.push_back(
+            static_cast<std::int16_t>(9000 * std::sin(static_cast<double>(i) * i * 1e-7)));
     }
     WriteFile("fine.ogg", gamesound::OggVorbisBytes(clip));
     WriteFile("huge.ogg", WithHugeLength(gamesound::OggVorbisBytes(clip)));
