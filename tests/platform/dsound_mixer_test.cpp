@@ -1,12 +1,17 @@
 // The software DirectSound: buffers mixed by hand and the output compared sample for sample.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/dsound8.h"
 #include "platform/dsound8_hooks.h"
+#include "platform/host_seam.h"
 #include "support/sound_capture.h"
 
 namespace {
@@ -266,6 +271,38 @@ TEST_F(MixerTest, TheOutputRateFollowsThePrimaryFormat) {
     EXPECT_EQ(sound_test::MixFrames(4), samples);
     WAVEFORMATEX bad = Pcm(2, 44100, 12);
     EXPECT_EQ(primary_->SetFormat(&bad), DSERR_BADFORMAT);
+}
+
+}  // namespace
+
+namespace {
+
+// The drives that pull the mixer by themselves: SDL's dummy card, and the clock thread that
+// stands in when no card opens at all. A once-only buffer of a tenth of a second plays out.
+TEST(SoundDriveTest, BuffersPlayOutWithAnyCardOrNone) {
+    platform::host::UseRealClock();
+    for (const char* driver : {"dummy", "no-such-driver"}) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        IDirectSound8* device = nullptr;
+        ASSERT_EQ(DirectSoundCreate8(nullptr, &device, nullptr), DS_OK) << driver;
+        WAVEFORMATEX format = Pcm(2, 22050, 16);
+        DSBUFFERDESC description{};
+        description.dwSize = sizeof description;
+        description.dwBufferBytes = 2205 * 4;
+        description.lpwfxFormat = &format;
+        IDirectSoundBuffer* buffer = nullptr;
+        ASSERT_EQ(device->CreateSoundBuffer(&description, &buffer, nullptr), DS_OK);
+        ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
+        DWORD status = DSBSTATUS_PLAYING;
+        for (int i = 0; i < 500 && (status & DSBSTATUS_PLAYING); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            buffer->GetStatus(&status);
+        }
+        EXPECT_EQ(status & DSBSTATUS_PLAYING, 0u) << driver;
+        buffer->Release();
+        device->Release();
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 }  // namespace
