@@ -196,7 +196,10 @@ int StreamSound::Refill() {
                                              : write + ring - last_write_cursor_;
         advance += pending_;
     }
-    if (advance == 0 || advance < bytes_per_second_ / 2) {
+    // Half a second at a time, or half the ring when the whole file is shorter than a second:
+    // a ring that never moves that far would never refill and never see its end.
+    const DWORD step = bytes_per_second_ / 2 < ring / 2 ? bytes_per_second_ / 2 : ring / 2;
+    if (advance == 0 || advance < step) {
         guard.Unlock();
         thread_.Wait(kWaitMs);
         return 0;

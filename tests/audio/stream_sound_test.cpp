@@ -73,18 +73,20 @@ TEST_F(StreamSoundTest, ALoopingStreamPlaysWithoutGapRepeatOrDropAcrossRefillsAn
 }
 
 TEST_F(StreamSoundTest, AStreamShorterThanItsRingLoopsSeamlessly) {
-    const int frames = 22050 + 1234;
-    WriteFile("short.wav", CounterWave(frames));
-    StreamSound* stream = Stream();
-    ASSERT_EQ(stream->Load("short.wav"), 0);
-    stream->PlayLoop();
-    const std::size_t total = 5 * 22050;
-    EXPECT_EQ(FirstBreak(MixInFrames(total), frames, total), -1);
+    for (int frames : {22050 + 1234, 22050 / 3}) {
+        WriteFile("short.wav", CounterWave(frames));
+        StreamSound* stream = Stream();
+        ASSERT_EQ(stream->Load("short.wav"), 0);
+        stream->PlayLoop();
+        const std::size_t total = 5 * 22050;
+        EXPECT_EQ(FirstBreak(MixInFrames(total), frames, total), -1) << frames;
+        stream->Unload();
+    }
 }
 
 TEST_F(StreamSoundTest, AOnceOnlyStreamPlaysToItsLastSampleThenSilence) {
     // Ends at different places of the ring.
-    for (int frames : {3 * 22050 + 100, 2 * 22050 + 11025, 5 * 22050}) {
+    for (int frames : {3 * 22050 + 100, 2 * 22050 + 11025, 5 * 22050, 22050 / 3}) {
         WriteFile("once.wav", CounterWave(frames));
         StreamSound* stream = Stream();
         ASSERT_EQ(stream->Load("once.wav"), 0);
