@@ -6,6 +6,7 @@
 #include "controls/button_control.h"
 #include "controls/display_controls.h"
 #include "controls/option_list_control.h"
+#include "controls/save_slot_list_control.h"
 #include "controls/step_selector_control.h"
 #include "task/script_task.h"
 
@@ -25,6 +26,8 @@ ScriptControl* NewControl(std::int32_t type, ScriptTask* owner, std::int32_t gro
             return new (std::nothrow) StepSelectorControl(owner, group);
         case kControlGauge:
             return new (std::nothrow) GaugeControl(owner, group);
+        case kControlSaveSlotList:
+            return new (std::nothrow) SaveSlotListControl(owner, group);
         case kControlQuadImage:
             return new (std::nothrow) QuadImageControl(owner, group);
         case kControlAnimButton:
@@ -32,7 +35,6 @@ ScriptControl* NewControl(std::int32_t type, ScriptTask* owner, std::int32_t gro
         case kControlOptionList:
             return new (std::nothrow) OptionListControl(owner, group);
         default:
-            // The save-slot list has no class yet: its records make nothing, like unknown types.
             return nullptr;
     }
 }

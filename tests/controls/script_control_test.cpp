@@ -328,7 +328,7 @@ TEST_F(ScriptControlTest, RecordsThatDoNotFitOrHaveBadCountsMakeNoControl) {
         {"image without its cut", {3, 5, kSheet, 40, 40}},
         {"step selector cut short", {4, 5, kSheet, 40, 40, 1, 0, 5, 1, 0, 20, 20, 24}},
         {"gauge cut short", {5, 5, kSheet, 40, 40, 1, 0, 10, 10, 11}},
-        {"save-slot list", {6, 5, kSheet, 40, 40, 0, 0, 0, 0}},
+        {"save-slot list cut short", {6, 5, kSheet, 40, 40, 0, 0, 0, 0}},
         {"quad image cut short", {7, 5, kSheet, 40, 40, 2}},
         {"animated button cut short", {8, 5, kSheet, 40, 40, 0, 0, 0}},
         {"option list with fewer items than N",
