@@ -102,10 +102,7 @@ TEST_F(MessageWindowTest, StopCodesLeadToTheirWaits) {
         EXPECT_EQ(G(5), 1);
         EXPECT_EQ(window->State(), c.state);
         EXPECT_EQ(window->ModeByte(), c.mode);
-        KillAllTasks();
-        CurrentNovelFiles().Clear();
-        CurrentNovelFiles().AllocVariables();
-        CurrentNovelFiles().BindVariables();
+        EndStory();
     }
 }
 

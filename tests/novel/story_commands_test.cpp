@@ -65,8 +65,7 @@ TEST_F(StoryCommandsTest, FadesOfNoFramesLandAtOnce) {
         EXPECT_EQ(Scene().overlay_alpha >> 16, c.overlay_alpha);
         EXPECT_EQ(Scene().layer_alpha[0] >> 16, c.layer_alpha);
         EXPECT_EQ(Scene().overlay_fade_frames, 0);
-        KillAllTasks();
-        CurrentNovelFiles().Clear();
+        EndStory();
         Scene() = SceneSettings{};
     }
 }
@@ -77,8 +76,7 @@ TEST_F(StoryCommandsTest, OverlayAndColourLayersReachTheScreen) {
     Step(2);
     const std::uint32_t half = render_.At(10, 10);
     EXPECT_TRUE(render_test::Near(half, 0x808080, 9)) << std::hex << half;
-    KillAllTasks();
-    CurrentNovelFiles().Clear();
+    EndStory();
     ASSERT_NE(Open("'T' 3\n 'V' 255\n '^' 0, 255, 0, 0\n ']' 0, 255\n yield 2\n"), nullptr);
     Step(2);
     EXPECT_TRUE(render_test::Near(render_.At(10, 10), 0xFF0000, 9))
@@ -140,8 +138,7 @@ TEST_F(StoryCommandsTest, ScreenOffsetsAreSignedAndClamped) {
         CurrentAVGState().GetScreenOffset(x, y);
         EXPECT_EQ(x, c.x);
         EXPECT_EQ(y, c.y);
-        KillAllTasks();
-        CurrentNovelFiles().Clear();
+        EndStory();
     }
 }
 

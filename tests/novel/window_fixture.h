@@ -16,6 +16,7 @@
 #include "novel/message_window.h"
 #include "novel/line_breaker.h"
 #include "novel/message_window_config.h"
+#include "platform/win_time.h"
 #include "render2d/fixed_glyph_source.h"
 #include "render2d/render_fixture.h"
 #include "render2d/screen_layer_token.h"
@@ -111,9 +112,7 @@ class WindowTest : public InputTest {
     }
 
     void TearDown() override {
-        KillAllTasks();
-        CurrentNovelFiles().Clear();
-        CurrentNovelFiles().AllocVariables();
+        EndStory();
         CurrentAVGState().ClearAll();
         ResetScreenLayerTokens();
         ReleaseSystemConstants();
@@ -122,6 +121,12 @@ class WindowTest : public InputTest {
         SaveContexts[0].Release();
         render_.Down();
         InputTest::TearDown();
+    }
+
+    // Every task gone and the story stack empty; the game variables stay.
+    static void EndStory() {
+        KillAllTasks();
+        while (CurrentNovelFiles().FrameCount() > 0) CurrentNovelFiles().PopFrame();
     }
 
     // Assembles a script into the game folder; false (and a failure) when it does not assemble.
@@ -156,9 +161,11 @@ class WindowTest : public InputTest {
         return window;
     }
 
-    // One frame of the game: the input snapshot, the tasks, the drawing.
+    // One frame of the game on the virtual clock, 16 ms long: the input snapshot, the tasks,
+    // the drawing.
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) {
+            Sleep(16);
             Frame();
             RunAllTasks();
             render_.DrawFrame();
