@@ -1,12 +1,16 @@
 // --dump FILE.json: at exit, the frames run, the fatal error if any, the game variables of the
-// current game state, the configuration integers by name and the flag arrays. The settings
-// are read back from the cfg.cfg the engine wrote on its way out.
+// current game state, the configuration integers by name, the flag arrays and the story as the
+// last frame with a message window left it. The settings are read back from the cfg.cfg the
+// engine wrote on its way out.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "archive/paths.h"
 #include "frame/fatal_error.h"
+#include "novel/avg_vcp_manager.h"
+#include "novel/message_window.h"
+#include "platform/text_encoding.h"
 #include "platform/host_seam.h"
 #include "platform/text_encoding.h"
 #include "save/chunk_store.h"
@@ -39,6 +43,70 @@ std::string Quote(const std::string& cp932) {
         }
     }
     return out + "\"";
+}
+
+// A JSON string of UTF-8 text: quotes, backslashes and control bytes escaped, the rest as is.
+std::string QuoteUtf8(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+// The story as the last frame with a window showed it; the window is gone by the time the
+// dump is written.
+struct StoryState {
+    bool window = false;
+    std::string file;
+    std::int32_t state = -1;
+    std::int32_t mode = 0;
+    std::int32_t play_mode = 0;
+    std::int32_t history = 0;
+    std::string name;
+    std::string text;
+};
+StoryState last_story;
+
+const char* WindowStateName(std::int32_t state) {
+    static const char* const kNames[] = {"running", "wait_click", "wait_frames", "choices",
+                                         "map",     "skip_auto",  "typing",      "hidden"};
+    return state >= 0 && state < 8 ? kNames[state] : "none";
+}
+
+void CaptureStory() {
+    const MessageWindow* window = CurrentMessageWindow();
+    if (!window) return;
+    ScriptFrame* top = CurrentNovelFiles().Top();
+    last_story.window = true;
+    last_story.file = top ? top->Name() : std::string();
+    last_story.state = window->State();
+    last_story.mode = window->ModeByte();
+    last_story.play_mode = window->PlayMode();
+    last_story.history = CurrentAVGState().MessageCount();
+    last_story.name = platform::Cp932ToUtf8(window->ShownName());
+    last_story.text = platform::Cp932ToUtf8(window->TypedText());
+}
+
+std::string StoryJson() {
+    if (!last_story.window) return "null";
+    const StoryState& s = last_story;
+    return "{\"file\": " + QuoteUtf8(s.file) + ", \"window\": \"" + WindowStateName(s.state) +
+           "\", \"mode\": " + std::to_string(s.mode) +
+           ", \"play_mode\": " + std::to_string(s.play_mode) +
+           ", \"history\": " + std::to_string(s.history) + ", \"name\": " + QuoteUtf8(s.name) +
+           ", \"text\": " + QuoteUtf8(s.text) + "}";
 }
 
 std::int32_t ReadI32(const std::uint8_t* p) {
@@ -108,7 +176,8 @@ int WriteDump(int exit_code) {
             ",\n";
     json += "  \"game_variables\": " + GameVariablesJson() + ",\n";
     json += "  \"config\": " + config + ",\n";
-    json += "  \"flags\": " + flags + "\n}\n";
+    json += "  \"flags\": " + flags + ",\n";
+    json += "  \"story\": " + StoryJson() + "\n}\n";
     std::FILE* file = std::fopen(dump_file.c_str(), "wb");
     if (!file) {
         std::fprintf(stderr, "velmora-replay: --dump: cannot write %s\n", dump_file.c_str());
@@ -124,7 +193,7 @@ int WriteDump(int exit_code) {
 
 replay::ReplayOption dump_option({"--dump", "FILE.json",
                                   "at exit write frames run, fatal error, game variables, "
-                                  "configuration integers and flags as JSON",
+                                  "configuration integers, flags and the story shown as JSON",
                                   [](const std::string& value, std::string* error) {
                                       if (value.empty()) {
                                           *error = "--dump wants a file name";
@@ -135,6 +204,10 @@ replay::ReplayOption dump_option({"--dump", "FILE.json",
                                   }});
 
 const bool hooked = [] {
+    replay::AddBeforeRun([](std::string*) {
+        if (!dump_file.empty()) platform::host::AddFrameHook([](std::uint64_t) { CaptureStory(); });
+        return true;
+    });
     replay::AddAfterRun([](int exit_code) { return dump_file.empty() ? 0 : WriteDump(exit_code); });
     return true;
 }();
