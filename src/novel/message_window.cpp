@@ -54,8 +54,7 @@ const char* CurrentFace() {
 
 void DrawOverlaySlot(std::int32_t slot, int alpha, float depth, float x, float y) {
     if (slot == 0 || slot == 1) {
-        SpriteDrawer::DrawScreenImage(kFirstOverlaySheet + slot, 255, 255, 255, alpha, depth, x,
-                                      y);
+        SpriteDrawer::DrawScreenImage(kFirstOverlaySheet + slot, 255, 255, 255, alpha, depth, x, y);
     } else if (slot == kOverlayBlack) {
         SpriteDrawer::DrawScreenImage(-1, 0, 0, 0, alpha, depth, x, y);
     } else if (slot == kOverlayWhite) {
@@ -134,15 +133,14 @@ void MessageWindow::CreateTextAreas() {
     message_box_ = queue->AddTextBox(kCanvas, c(kConstMessageBox), c(kConstMessageBox + 1),
                                      c(kConstMessageBox + 2), c(kConstMessageBox + 3),
                                      c(kConstMessageFontSize), face);
-    name_box_ = queue->AddTextBox(kCanvas, c(kConstNameBox), c(kConstNameBox + 1),
-                                  c(kConstNameBox + 2), c(kConstNameBox + 3),
-                                  c(kConstNameFontSize), face);
+    name_box_ =
+        queue->AddTextBox(kCanvas, c(kConstNameBox), c(kConstNameBox + 1), c(kConstNameBox + 2),
+                          c(kConstNameBox + 3), c(kConstNameFontSize), face);
     const int width = c(kConstChoiceBox + 2), height = c(kConstChoiceBox + 3);
     for (int i = 0; i < kChoiceBoxCount; ++i) {
-        choice_boxes_[i] =
-            queue->AddTextBox(kCanvas, c(kConstChoiceBox) + (i % 2) * width,
-                              c(kConstChoiceBox + 1) + (i / 2) * height, width, height,
-                              c(kConstChoiceFontSize), face);
+        choice_boxes_[i] = queue->AddTextBox(kCanvas, c(kConstChoiceBox) + (i % 2) * width,
+                                             c(kConstChoiceBox + 1) + (i / 2) * height, width,
+                                             height, c(kConstChoiceFontSize), face);
     }
     play_mode_ = 0;
 }
@@ -194,8 +192,8 @@ const MessageWindow::ShownTexts* MessageWindow::CachedTexts(std::int32_t i) {
     if (history_texts_.size() > static_cast<std::size_t>(count)) history_texts_.clear();
     while (history_texts_.size() < static_cast<std::size_t>(count)) {
         std::int32_t text = -1, voice = -1, name = -1;
-        CurrentAVGState().GetMessage(static_cast<std::int32_t>(history_texts_.size()), text,
-                                     voice, name);
+        CurrentAVGState().GetMessage(static_cast<std::int32_t>(history_texts_.size()), text, voice,
+                                     name);
         history_texts_.push_back({TopString(text), TopString(name)});
     }
     if (i < 0 || i >= count) return nullptr;
@@ -236,10 +234,10 @@ void MessageWindow::DrawTypedText() {
 
 void MessageWindow::DrawFullText() {
     RenderQueue* queue = GetRenderQueue();
-    queue->SetText(kCanvas, message_box_, full_text_.c_str(), colors_[3], colors_[4], colors_[5],
-                   0, 0, 0);
-    queue->SetText(kCanvas, name_box_, shown_name_.c_str(), colors_[9], colors_[10], colors_[11],
-                   0, 0, 0);
+    queue->SetText(kCanvas, message_box_, full_text_.c_str(), colors_[3], colors_[4], colors_[5], 0,
+                   0, 0);
+    queue->SetText(kCanvas, name_box_, shown_name_.c_str(), colors_[9], colors_[10], colors_[11], 0,
+                   0, 0);
 }
 
 std::string MessageWindow::VoiceFileName(std::int32_t n) const {

@@ -68,7 +68,8 @@ const MessageWindow::Action MessageWindow::kActions[kActionCount] = {
 };
 
 int IsMessageSkippable() {
-    const std::int32_t* skip_unread = GetAliasedVariable(GetSystemConstant(kConstSkipUnreadAlias), 0);
+    const std::int32_t* skip_unread =
+        GetAliasedVariable(GetSystemConstant(kConstSkipUnreadAlias), 0);
     if (skip_unread && *skip_unread == 1) return 1;
     AVGVCPManager& scene = CurrentAVGState();
     if (scene.GetSkipForbid() & 1) return 0;

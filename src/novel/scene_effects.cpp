@@ -36,8 +36,7 @@ void StepShake(AVGVCPManager& scene, SceneSettings& s) {
         return;
     }
     const float angle = static_cast<float>(s.shake_angle) * kDegreesToRadians;
-    scene.SetScreenOffset(std::cos(angle) * s.shake_x,
-                          std::sin(angle) * s.shake_y);
+    scene.SetScreenOffset(std::cos(angle) * s.shake_x, std::sin(angle) * s.shake_y);
     // Kept within one turn: cos and sin do not change, and the sum never overflows.
     s.shake_angle = (s.shake_angle + s.shake_angle_step) % 360;
     s.shake_x += s.shake_step_x;

@@ -423,8 +423,7 @@ void MessageWindow::RunStoryCommand(std::int32_t op) {
         case 'l': {
             std::int32_t v[kImageChoiceOperands];
             for (std::int32_t& w : v) w = Word();
-            scene.AddImageChoice(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9],
-                                 v[10]);
+            scene.AddImageChoice(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]);
             break;
         }
         case 'n':

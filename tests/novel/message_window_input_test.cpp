@@ -258,9 +258,9 @@ TEST_F(WindowInputTest, TheBacklogStepsThroughEarlierLinesAndReplaysTheirVoices)
         const char* name;
     };
     const Move moves[] = {
-        {3, "two\n", "Ren"}, {3, "one\n", "Aki"},   {3, "one\n", "Aki"},  // at the first entry
-        {5, "one\n", "Aki"}, {4, "two\n", "Ren"},   {4, "three\n", "Aki"},
-        {4, "three\n", "Aki"},                                             // at the last entry
+        {3, "two\n", "Ren"},   {3, "one\n", "Aki"}, {3, "one\n", "Aki"},  // at the first entry
+        {5, "one\n", "Aki"},   {4, "two\n", "Ren"}, {4, "three\n", "Aki"},
+        {4, "three\n", "Aki"},  // at the last entry
     };
     for (const Move& m : moves) {
         WindowCommand(0, m.button);
@@ -343,8 +343,8 @@ TEST_F(WindowInputTest, ARightClickIsIgnoredWhenSwitchedOff) {
 
 TEST_F(WindowInputTest, ALoadedGameFadesInFromBlackOverEightFramesThenWaits) {
     // A loaded scene: a white overlay, one line shown, the story frame behind its text.
-    ASSERT_TRUE(Script("story.bin",
-                       "'J' \"loaded\", \"Aki\"\n yield 7\n resume: MOV G[5], 1\n yield 2\n"));
+    ASSERT_TRUE(
+        Script("story.bin", "'J' \"loaded\", \"Aki\"\n yield 7\n resume: MOV G[5], 1\n yield 2\n"));
     ScriptFrame* frame = CurrentNovelFiles().PushFrame();
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->Open("story.bin"), 1);

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // Draws the message box's cut of sheet 0 at its place, as the control that shows it would.
 void DrawMessageBox(const MessageWindow& window) {
     // The cut is centred on the point given.
@@ -27,8 +26,8 @@ TEST_F(MessageWindowTest, ATypedLineReachesTheMessageBoxOneCharacterPerStep) {
     ASSERT_NE(window, nullptr);
     // Frame 1 runs the story to its text; frame 2 types the first character, and every second
     // frame after it one more, the line feed that ends the line included.
-    const char* typed[] = {"", "A", "A", "AB", "AB", "ABC", "ABC", "ABCD", "ABCD", "ABCD\n",
-                           "ABCD\n"};
+    const char* typed[] = {"",    "A",    "A",    "AB",     "AB",    "ABC",
+                           "ABC", "ABCD", "ABCD", "ABCD\n", "ABCD\n"};
     for (const char* want : typed) {
         Step();
         EXPECT_EQ(BoxText(window->MessageBox()), want);
@@ -86,8 +85,8 @@ TEST_F(MessageWindowTest, StopCodesLeadToTheirWaits) {
          MessageWindow::kModeWaitClick},
         {"3 waits the frames of 'w'", "'w' 4\n MOV G[5], 1\n yield 3\n yield 2\n", 5,
          MessageWindow::kStateWaitFrames, MessageWindow::kModeWaitFrames},
-        {"3 after 'w' 4 is over after four frames", "'w' 4\n yield 3\n MOV G[5], 1\n yield 2\n",
-         7, MessageWindow::kStateWaitClick, MessageWindow::kModeWaitClick},
+        {"3 after 'w' 4 is over after four frames", "'w' 4\n yield 3\n MOV G[5], 1\n yield 2\n", 7,
+         MessageWindow::kStateWaitClick, MessageWindow::kModeWaitClick},
         {"a wait of 0 frames ends at once", "'w' 0\n yield 3\n MOV G[5], 1\n yield 2\n", 4,
          MessageWindow::kStateWaitClick, MessageWindow::kModeWaitClick},
         {"a negative wait ends at once", "'w' -3\n yield 3\n MOV G[5], 1\n yield 2\n", 4,

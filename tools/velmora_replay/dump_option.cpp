@@ -10,7 +10,6 @@
 #include "frame/fatal_error.h"
 #include "novel/avg_vcp_manager.h"
 #include "novel/message_window.h"
-#include "platform/text_encoding.h"
 #include "platform/host_seam.h"
 #include "platform/text_encoding.h"
 #include "save/chunk_store.h"
