@@ -207,7 +207,6 @@ class AVGVCPManager : public SaveChunk {
 
     // Map: layer 0 at the 16 x 16 cell of a screen position; -1 outside the grid.
     std::int32_t MapAttributeAt(std::int32_t x, std::int32_t y) const;
-    MapAttributeGrid& Map() { return map_; }
 
     // Background from the pair table (story 'L'): loaded when the id differs from the one
     // shown; the value is kept in every case.

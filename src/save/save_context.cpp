@@ -118,10 +118,6 @@ void AddHeaderVariable(std::int32_t kind, std::int32_t index) {
     header_variables.push_back({kind, index});
 }
 
-std::size_t HeaderVariableCount() {
-    return header_variables.size();
-}
-
 std::string SaveFileName(int n) {
     return "save_" + IntToPaddedText(n, 3) + ".sav";
 }

@@ -39,7 +39,6 @@ class SaveContext {
     int SaveToMemory(int slot);
     int LoadFromMemory(int slot);
 
-    int Index() const { return index_; }
     ChunkStore& Store() { return store_; }
 
   private:
@@ -55,7 +54,6 @@ SaveContext& OtherSaveContext();
 
 void ClearHeaderVariables();
 void AddHeaderVariable(std::int32_t kind, std::int32_t index);
-std::size_t HeaderVariableCount();
 
 // Save files are numbered 0 to 999.
 inline constexpr int kSaveFileCount = 1000;
