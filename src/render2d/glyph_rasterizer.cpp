@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/glyph_cache.h"
 #include "render2d/grey_level_table.h"
 
 GlyphRasterizer::GlyphRasterizer() : source_(&gdi_) {}
@@ -11,6 +12,12 @@ GlyphRasterizer::~GlyphRasterizer() = default;
 
 void GlyphRasterizer::SetSource(GlyphSource* source) {
     source_ = source ? source : &gdi_;
+    ForgetMappedGlyphs();
+}
+
+void GlyphRasterizer::ForgetMappedGlyphs() {
+    mapped_.clear();
+    mapped_font_ = FontKey{};
 }
 
 bool GlyphRasterizer::CreateFont(int size, const char* face, int italic, int underline,
@@ -18,6 +25,11 @@ bool GlyphRasterizer::CreateFont(int size, const char* face, int italic, int und
     if (!source_->CreateFont(size, face, italic, underline, strikeout)) return false;
     size_ = size;
     ascent_ = source_->Ascent();
+    FontKey key{size, face ? face : "", italic, underline, strikeout};
+    if (!(key == mapped_font_)) {
+        mapped_.clear();
+        mapped_font_ = std::move(key);
+    }
     return true;
 }
 
@@ -59,7 +71,28 @@ void GlyphRasterizer::GetGlyph(UINT code, const MAT2& matrix, RasterGlyph* glyph
 
 void GlyphRasterizer::GetGlyphUpright(UINT code, RasterGlyph* glyph) {
     static const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    if (source_ != &gdi_) {
+        GetGlyph(code, identity, glyph);
+        return;
+    }
+    const std::uint64_t generation = platform::GlyphCacheGeneration();
+    if (generation != mapped_generation_ || mapped_.size() >= kMaxMappedGlyphs) {
+        mapped_.clear();
+        mapped_generation_ = generation;
+    }
+    if (const auto it = mapped_.find(code); it != mapped_.end()) {
+        *glyph = it->second.glyph;
+        if (!it->second.alpha.empty()) glyph->bitmap = it->second.alpha.data();
+        return;
+    }
     GetGlyph(code, identity, glyph);
+    MappedGlyph& mapped = mapped_[code];
+    mapped.glyph = *glyph;
+    mapped.glyph.bitmap = nullptr;
+    if (glyph->bitmap) {
+        const std::size_t bytes = static_cast<std::size_t>(glyph->pitch) * glyph->height;
+        mapped.alpha.assign(glyph->bitmap, glyph->bitmap + bytes);
+    }
 }
 
 GlyphRasterizer& TextGlyphRasterizer() {

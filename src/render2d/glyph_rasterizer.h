@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "render2d/gdi_glyph_source.h"
@@ -41,11 +43,30 @@ class GlyphRasterizer {
     void GetGlyphUpright(UINT code, RasterGlyph* glyph);
 
   private:
+    // Upright GDI glyphs already mapped to alpha, for the font last made: the typewriter
+    // redraws the same characters every frame. Emptied with the GDI layer's own cache, when the
+    // font changes and when it grows past a bound. Other sources are not cached.
+    struct FontKey {
+        int size = 0;
+        std::string face;
+        int italic = 0, underline = 0, strikeout = 0;
+        bool operator==(const FontKey&) const = default;
+    };
+    struct MappedGlyph {
+        RasterGlyph glyph;  // bitmap left null; it is alpha's data
+        std::vector<std::uint8_t> alpha;
+    };
+    static constexpr std::size_t kMaxMappedGlyphs = 2048;
+    void ForgetMappedGlyphs();
+
     GdiGlyphSource gdi_;
     GlyphSource* source_;
     int size_ = 0;
     int ascent_ = 0;
     std::vector<std::uint8_t> buffer_;  // only grows
+    FontKey mapped_font_;
+    std::uint64_t mapped_generation_ = 0;
+    std::unordered_map<UINT, MappedGlyph> mapped_;
 };
 
 GlyphRasterizer& TextGlyphRasterizer();

@@ -2,7 +2,6 @@
 #include "render2d/memory_text_surface.h"
 
 #include <algorithm>
-#include <cstring>
 
 MemoryTextSurface::MemoryTextSurface(int width, int height)
     : width_(std::max(width, 0)),
@@ -17,24 +16,19 @@ std::uint8_t* MemoryTextSurface::Lock(int* pitch) {
 void MemoryTextSurface::PutSpan(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                                 const std::uint8_t* alphas, int count, std::uint8_t* bits,
                                 int pitch) {
-    std::uint8_t* p = bits + static_cast<std::ptrdiff_t>(y) * pitch + x * 4;
-    for (int i = 0; i < count; ++i, p += 4) {
-        p[0] = b;
-        p[1] = g;
-        p[2] = r;
-        p[3] = alphas[i];
-    }
+    PutArgbRow(bits + static_cast<std::ptrdiff_t>(y) * pitch + x * 4, r, g, b, alphas, count);
 }
 
 void MemoryTextSurface::FillRect(int x, int y, int width, int height, std::uint8_t r,
                                  std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     const ClippedRect c = ClipRect(x, y, width, height, width_, height_);
     if (c.Empty()) return;
-    const std::uint8_t pixel[4] = {b, g, r, a};
+    const std::uint32_t pixel =
+        (std::uint32_t{a} << 24) | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
     const std::size_t pitch = static_cast<std::size_t>(width_) * 4;
     for (int row = c.y0; row < c.y1; ++row) {
-        std::uint8_t* p = bytes_.data() + row * pitch + static_cast<std::size_t>(c.x0) * 4;
-        for (int col = c.x0; col < c.x1; ++col, p += 4) std::memcpy(p, pixel, 4);
+        FillArgbRow(bytes_.data() + row * pitch + static_cast<std::size_t>(c.x0) * 4, pixel,
+                    c.x1 - c.x0);
     }
 }
 

@@ -36,3 +36,11 @@ struct ClippedRect {
 };
 ClippedRect ClipRect(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
                      int area_width, int area_height);
+
+// Rows of 32-bit pixels with bytes B, G, R, A (A8R8G8B8 in memory), which the typewriter writes
+// a whole box of per character: vectorised loops.
+// count pixels of the colour with alphas[i] as their alpha.
+void PutArgbRow(std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                const std::uint8_t* alphas, int count);
+// count pixels of one value 0xAARRGGBB.
+void FillArgbRow(std::uint8_t* p, std::uint32_t pixel, int count);

@@ -53,7 +53,7 @@ void TextureTextSurface::PutSpan(int x, int y, std::uint8_t r, std::uint8_t g, s
     std::uint8_t* row = bits + static_cast<std::ptrdiff_t>(y) * pitch;
     switch (locked_->ClassFormat()) {
         case D3DFMT_A8R8G8B8:
-            PutRow<texture_layout::A8R8G8B8>(row + x * 4, r, g, b, alphas, count);
+            PutArgbRow(row + x * 4, r, g, b, alphas, count);
             return;
         case D3DFMT_A1R5G5B5:
             PutRow<texture_layout::A1R5G5B5>(row + x * 2, r, g, b, alphas, count);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/glyph_cache.h"
 #include "platform/png_writer.h"
 #include "render2d/glyph_rasterizer.h"
 #include "render2d/text_canvas.h"
@@ -29,6 +30,32 @@ TEST(TextWithFonts, FullWidthAdvancesByTheSizeAndHalfWidthByHalf) {
             EXPECT_EQ(RightmostInk(Sjis("ｱ一"), size, face), alone + size / 2) << size;
         }
     }
+}
+
+// The rasteriser keeps mapped glyphs between drawings: whatever it kept, a text comes out the
+// same after another font drew the same characters and after the GDI cache was emptied.
+TEST(TextWithFonts, KeptGlyphsDrawTheSameAsFreshOnes) {
+    const std::string text = Sjis("吾輩は猫である。ABC");
+    auto draw = [&](int size, const char* face, int italic) {
+        MemoryTextSurface surface(400, 60);
+        DrawTextLines(surface, 0, 0, text, 400, 60, 255, 255, 255, size, face, italic, 0, 0);
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 400; ++x) pixels.push_back(surface.Pixel(x, y));
+        }
+        return pixels;
+    };
+    platform::ClearGlyphCache();
+    const auto fresh = draw(24, kGothicFace, 0);
+    const auto freshItalic = draw(24, kGothicFace, 1);
+    const auto freshOther = draw(20, kMinchoFace, 0);
+    EXPECT_NE(fresh, freshItalic);
+    EXPECT_NE(fresh, freshOther);
+    EXPECT_EQ(draw(24, kGothicFace, 0), fresh);
+    EXPECT_EQ(draw(24, kGothicFace, 1), freshItalic);
+    EXPECT_EQ(draw(20, kMinchoFace, 0), freshOther);
+    platform::ClearGlyphCache();
+    EXPECT_EQ(draw(24, kGothicFace, 0), fresh);
 }
 
 TEST(TextWithFonts, GlyphsSitInsideTheirLine) {

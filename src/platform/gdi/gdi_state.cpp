@@ -1,6 +1,8 @@
 // Handle bookkeeping and the glyph cache; see gdi_state.h.
 #include "platform/gdi/gdi_state.h"
 
+#include <atomic>
+
 namespace platform::gdi {
 namespace {
 
@@ -10,6 +12,8 @@ constexpr std::size_t kMaxCachedGlyphs = 4096;
 constexpr std::size_t kMaxCachedBytes = 32u << 20;
 
 constexpr int kStockFontHeight = 16;
+
+std::atomic<std::uint64_t> glyph_generation{0};
 
 }  // namespace
 
@@ -64,6 +68,7 @@ const Glyph& GdiState::CachedGlyph(const Font& font, UINT code) {
 void GdiState::ClearGlyphs() {
     glyphs_.clear();
     cached_bytes_ = 0;
+    glyph_generation.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace platform::gdi
@@ -72,6 +77,10 @@ void platform::ClearGlyphCache() {
     gdi::GdiState& state = gdi::GdiState::Get();
     std::lock_guard guard(state.lock);
     state.ClearGlyphs();
+}
+
+std::uint64_t platform::GlyphCacheGeneration() {
+    return gdi::glyph_generation.load(std::memory_order_relaxed);
 }
 
 platform::GlyphCacheStats platform::GetGlyphCacheStats() {
