@@ -106,7 +106,10 @@ inline ScreenShot TakeScreenShot(const XvfbServer& server) {
     const std::uint32_t byte_order = field(7), bits_per_pixel = field(11);
     const std::uint32_t line = field(12), colours = field(19);
     const std::size_t start = header_size + colours * 12;
-    if (bits_per_pixel != 32 || bytes.size() < start + static_cast<std::size_t>(line) * height) {
+    // The server may hand over packed 24-bit pixels as well as 32-bit ones.
+    const std::uint32_t step = bits_per_pixel / 8;
+    if ((step != 3 && step != 4) || line < width * step ||
+        bytes.size() < start + static_cast<std::size_t>(line) * height) {
         return shot;
     }
     shot.width = static_cast<int>(width);
@@ -115,9 +118,10 @@ inline ScreenShot TakeScreenShot(const XvfbServer& server) {
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + start +
-                            static_cast<std::size_t>(y) * line + x * 4;
-            const std::uint32_t v = byte_order == 0 ? p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24
-                                                    : p[3] | p[2] << 8 | p[1] << 16 | p[0] << 24;
+                            static_cast<std::size_t>(y) * line + x * step;
+            const std::uint32_t v = byte_order == 0
+                                        ? p[0] | p[1] << 8 | p[2] << 16
+                                        : p[step - 1] | p[step - 2] << 8 | p[step - 3] << 16;
             shot.pixels[static_cast<size_t>(y) * width + x] = v & 0xFFFFFF;
         }
     }
