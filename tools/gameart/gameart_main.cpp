@@ -8,16 +8,13 @@
 #include "tool_usage/tool_usage.h"
 
 int main(int argc, char** argv) {
-    if (tool_usage::AsksForHelp(argc, argv)) {
-        return tool_usage::PrintHelp(
-            "usage: gameart OUTDIR\n"
-            "  draws the demo game's pictures (TGA) and writes their cut files into OUTDIR\n");
-    }
-    if (argc != 2) return tool_usage::Refuse("gameart", "wants exactly one output folder");
-    if (argv[1][0] == '-') {
-        return tool_usage::Refuse("gameart", std::string("unknown option ") + argv[1]);
-    }
-    const std::string dir = argv[1];
+    std::string dir;
+    const int answered = tool_usage::OutputFolderArgument(
+        "gameart",
+        "usage: gameart OUTDIR\n"
+        "  draws the demo game's pictures (TGA) and writes their cut files into OUTDIR\n",
+        argc, argv, &dir);
+    if (answered >= 0) return answered;
     for (gameart::ArtSetWriter write : gameart::ArtSets()) {
         if (!write(dir)) {
             std::fprintf(stderr, "gameart: cannot write into %s\n", dir.c_str());

@@ -27,4 +27,15 @@ inline int Refuse(const char* tool, const std::string& what) {
     return 2;
 }
 
+// For the tools whose one argument is the folder they write into: -1 with *folder set when the
+// command line is that, else the exit code of the answer already given.
+inline int OutputFolderArgument(const char* tool, const std::string& usage, int argc, char** argv,
+                                std::string* folder) {
+    if (AsksForHelp(argc, argv)) return PrintHelp(usage);
+    if (argc != 2) return Refuse(tool, "wants exactly one output folder");
+    if (argv[1][0] == '-') return Refuse(tool, std::string("unknown option ") + argv[1]);
+    *folder = argv[1];
+    return -1;
+}
+
 }  // namespace tool_usage
