@@ -47,7 +47,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     std::fflush(stderr);
     if (!HasRealDisplay()) return IDOK;
     platform::WindowRecord* record = platform::FindWindowRecord(owner);
-    SDL_Window* parent = record ? record->sdl : nullptr;
+    SDL_Window* parent = platform::LiveSdlWindow(record);
     int shown = platform::IsSdlVideoReady() ? SDL_ShowCursor(SDL_QUERY) : SDL_ENABLE;
     if (platform::IsSdlVideoReady()) SDL_ShowCursor(SDL_ENABLE);
     SDL_ShowSimpleMessageBox(BoxFlags(type), utf8_caption.c_str(), utf8_text.c_str(), parent);
