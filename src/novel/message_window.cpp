@@ -143,6 +143,7 @@ void MessageWindow::CreateTextAreas() {
                                              height, c(kConstChoiceFontSize), face);
     }
     play_mode_ = 0;
+    CreateButtons();
 }
 
 int MessageWindow::Update() {

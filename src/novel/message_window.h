@@ -92,6 +92,12 @@ class MessageWindow : public Task,
     // A window that continues a loaded game: fades in from black, then resumes.
     void ResumeAfterLoad();
     void CreateTextAreas();
+    // One window button per registration, in registration order (window_button.cpp).
+    void CreateButtons();
+    // Nothing is made when the script does not load; the index stays taken.
+    void CreateButton(std::int32_t index, const std::string& script, std::uint32_t enable_bit,
+                      std::int32_t out_x, std::int32_t out_y, std::int32_t home_x,
+                      std::int32_t home_y);
 
     int Update() override;
     void Draw() override;

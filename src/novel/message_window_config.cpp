@@ -1,6 +1,7 @@
 // The message window's global configuration.
 #include "novel/message_window_config.h"
 
+#include "novel/avg_vcp_manager.h"
 #include "script/script_tables.h"
 
 namespace {
@@ -28,6 +29,9 @@ const std::string& VoiceExtension() {
 
 void RegisterWindowButton(const std::string& script, std::int32_t bit, std::int32_t x1,
                           std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    // The scene keeps the positions, so that a saved game brings them back.
+    CurrentAVGState().SetButtonRect(static_cast<std::int32_t>(window_buttons.size()), x1, y1, x2,
+                                    y2);
     window_buttons.push_back({script, bit, x1, y1, x2, y2});
 }
 

@@ -1,9 +1,12 @@
 #include "novel/window_button.h"
 
 #include <cstring>
+#include <new>
 
 #include "controls/script_control.h"
 #include "novel/avg_vcp_manager.h"
+#include "novel/message_window.h"
+#include "novel/message_window_config.h"
 
 namespace {
 
@@ -171,4 +174,33 @@ void WindowButton::SlideBackStep() {
     if (!StepSlide()) return;
     PushControlStates();
     slide_state_ = kAtHome;
+}
+
+void MessageWindow::CreateButtons() {
+    const std::vector<WindowButtonRegistration>& registrations = WindowButtonList();
+    const AVGVCPManager& scene = CurrentAVGState();
+    for (std::size_t i = 0; i < registrations.size(); ++i) {
+        const WindowButtonRegistration& r = registrations[i];
+        const auto index = static_cast<std::int32_t>(i);
+        // The scene keeps 16 buttons' positions; later ones keep those they were registered with.
+        std::int32_t out_x = r.out_x, out_y = r.out_y, home_x = r.home_x, home_y = r.home_y;
+        scene.GetButtonRect(index, out_x, out_y, home_x, home_y);
+        CreateButton(index, r.script, static_cast<std::uint32_t>(r.enable_bit), out_x, out_y,
+                     home_x, home_y);
+    }
+}
+
+void MessageWindow::CreateButton(std::int32_t index, const std::string& script,
+                                 std::uint32_t enable_bit, std::int32_t out_x, std::int32_t out_y,
+                                 std::int32_t home_x, std::int32_t home_y) {
+    auto* button = new (std::nothrow) WindowButton(this);
+    if (!button) return;
+    if (button->LoadScript(script) != 1) {
+        delete button;
+        return;
+    }
+    button->AttachToOwner();
+    button->SetIndex(index);
+    button->SetRect(out_x, out_y, home_x, home_y);
+    button->SetEnableBit(enable_bit);
 }
