@@ -142,19 +142,22 @@ ULONG SoundBuffer::Release() {
     return left;
 }
 
+std::uint32_t SoundBuffer::WriteFrame() const {
+    // The mixer commits about 10 ms ahead of what it plays.
+    const std::uint32_t lead =
+        playing_
+            ? std::min<std::uint32_t>(std::max<DWORD>(1, format_.nSamplesPerSec / 100), frames_ - 1)
+            : 0;
+    return (frame_ + lead) % frames_;
+}
+
 HRESULT SoundBuffer::GetCurrentPosition(DWORD* play, DWORD* write) {
     if (primary_) return DSERR_INVALIDCALL;
     Mixer& mixer = Mixer::Instance();
     {
         std::lock_guard<std::mutex> guard(mixer.Mutex());
-        const DWORD block = format_.nBlockAlign;
-        // The mixer commits about 10 ms ahead of what it plays.
-        const std::uint32_t lead =
-            playing_ ? std::min<std::uint32_t>(std::max<DWORD>(1, format_.nSamplesPerSec / 100),
-                                               frames_ - 1)
-                     : 0;
-        if (play) *play = frame_ * block;
-        if (write) *write = ((frame_ + lead) % frames_) * block;
+        if (play) *play = frame_ * format_.nBlockAlign;
+        if (write) *write = WriteFrame() * format_.nBlockAlign;
         observed_ = played_;
     }
     mixer.Notify();
@@ -183,10 +186,7 @@ HRESULT SoundBuffer::Lock(DWORD offset, DWORD bytes, void** region1, DWORD* byte
     std::lock_guard<std::mutex> guard(Mixer::Instance().Mutex());
     if (lost_) return DSERR_BUFFERLOST;
     if (ShouldFail(SoundCall::kLock)) return DSERR_INVALIDCALL;
-    if (flags & DSBLOCK_FROMWRITECURSOR) {
-        const std::uint32_t lead = playing_ ? std::max<DWORD>(1, format_.nSamplesPerSec / 100) : 0;
-        offset = ((frame_ + lead) % frames_) * format_.nBlockAlign;
-    }
+    if (flags & DSBLOCK_FROMWRITECURSOR) offset = WriteFrame() * format_.nBlockAlign;
     if (flags & DSBLOCK_ENTIREBUFFER) bytes = bytes_;
     if (offset >= bytes_ || bytes == 0 || bytes > bytes_) return DSERR_INVALIDPARAM;
     const DWORD first = std::min(bytes, bytes_ - offset);

@@ -53,6 +53,8 @@ class SoundBuffer final : public IDirectSoundBuffer {
     // Source frames that `frames` output frames consume, the neighbour read for resampling
     // included.
     std::uint64_t SourceFramesFor(std::size_t frames, DWORD output_rate) const;
+    // The write cursor, in frames.
+    std::uint32_t WriteFrame() const;
     void MarkWritten(const void* region, DWORD bytes);
     void StartTracking();
 
