@@ -15,8 +15,15 @@ namespace {
 constexpr int kFrames = 100000;
 // The title's quit button, which a player who never stops leaves alone.
 constexpr char kQuitButton[] = "210,395,220,50";
-// What memory may still grow by after the first minute: allocator noise, not a leak.
+// A small allocator quarantine under AddressSanitizer, which fills as the run goes on.
+constexpr int kQuarantineMb = 16;
+// What memory may still grow by after the first minute: allocator noise (and the quarantine
+// filling), not a leak.
+#ifdef __SANITIZE_ADDRESS__
+constexpr long kGrowthKb = 4096 + kQuarantineMb * 1024;
+#else
 constexpr long kGrowthKb = 4096;
+#endif
 
 // "memory at frame N: rss K kB, peak P kB" lines by frame: {rss, peak}.
 std::map<int, std::pair<long, long>> MemoryLines(const std::string& out) {
@@ -37,14 +44,14 @@ std::map<int, std::pair<long, long>> MemoryLines(const std::string& out) {
 TEST(SoakTest, HundredThousandFramesOfRandomInputRunCleanWithFlatMemory) {
     e2e::ScratchFolder game, temp;
     e2e::InstallProgram("demo.adf", game);
-    // A small allocator quarantine under AddressSanitizer, so that its own growth does not
-    // hide a leak; the leak check at exit stays on.
-    const e2e::ProgramResult result =
-        e2e::Run(e2e::BuiltProgram("velmora-replay"),
-                 {"--game", game.Path(), "--frames", std::to_string(kFrames), "--random-input",
-                  "26", "--random-avoid", kQuitButton, "--memory-at", "3600", "--memory-at",
-                  "10000", "--memory-at", std::to_string(kFrames)},
-                 {"ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16"}, temp.Path(), 900000);
+    // The leak check at exit stays on.
+    const e2e::ProgramResult result = e2e::Run(
+        e2e::BuiltProgram("velmora-replay"),
+        {"--game", game.Path(), "--frames", std::to_string(kFrames), "--random-input", "26",
+         "--random-avoid", kQuitButton, "--memory-at", "3600", "--memory-at", "10000",
+         "--memory-at", std::to_string(kFrames)},
+        {"ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=" + std::to_string(kQuarantineMb)},
+        temp.Path(), 900000);
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.err.find("runtime error"), std::string::npos) << result.err;
     EXPECT_NE(result.out.find("frames: " + std::to_string(kFrames)), std::string::npos)

@@ -26,7 +26,6 @@ void EndEngine() {
     KillAllTasks();
     ResetScreenLayerTokens();
     ReleaseSystemData();
-    Graphics::Destroy();
 }
 
 }  // namespace
@@ -38,6 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     GetRenderQueue()->Init(0x8000);
     SetGameVariableCount(512);
     LoadSystemData();
+    fuzz::DestroyDeviceAtExit();
     std::atexit(EndEngine);
     return 0;
 }

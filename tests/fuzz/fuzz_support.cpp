@@ -7,6 +7,10 @@
 
 #include "archive/paths.h"
 #include "graphics/graphics.h"
+#include "graphics/index_buffer_table.h"
+#include "graphics/texture_table.h"
+#include "graphics/vertex_buffer_table.h"
+#include "graphics/vertex_shader_table.h"
 
 namespace fuzz {
 
@@ -50,6 +54,14 @@ bool StartSoftwareDevice() {
     static const bool started =
         Graphics::Create(nullptr, 3, 640, 480, D3DFMT_R5G6B5, D3DFMT_D16) == 0;
     return started;
+}
+
+void DestroyDeviceAtExit() {
+    TextureTable::Delete(TextureTable::Create(2, 1, 1, 0, D3DPOOL_MANAGED));
+    VertexShaderTable::Get(-1);
+    VertexBufferTable::Get(-1);
+    IndexBufferTable::Get(-1);
+    std::atexit(Graphics::Destroy);
 }
 
 }  // namespace fuzz

@@ -16,8 +16,10 @@ void UseScratchAsBaseDirectory();
 // The bytes as a file of that name in the scratch folder; its full path.
 std::string WriteScratchFile(const std::string& name, const std::uint8_t* data, std::size_t size);
 // The game's 640x480 windowed device without a window, made once; false when it cannot be made.
-// Called from LLVMFuzzerInitialize, after which the target registers its own end at exit (that
-// runs before the statics made so far are destroyed).
+// Called from LLVMFuzzerInitialize.
 bool StartSoftwareDevice();
+// The device is destroyed at exit, before the resource tables it empties: they are made now.
+// Called once everything that registers release callbacks with the device is set up.
+void DestroyDeviceAtExit();
 
 }  // namespace fuzz

@@ -7,7 +7,6 @@
 
 #include "archive/data_keys.h"
 #include "fuzz_support.h"
-#include "graphics/graphics.h"
 #include "novel/avg_vcp_manager.h"
 #include "render2d/render_queue.h"
 #include "save/data_chunk.h"
@@ -20,7 +19,6 @@ namespace {
 
 void EndEngine() {
     ReleaseSystemData();
-    Graphics::Destroy();
 }
 
 }  // namespace
@@ -32,6 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     GetRenderQueue()->Init(0x8000);
     SetGameVariableCount(512);
     LoadSystemData();
+    fuzz::DestroyDeviceAtExit();
     std::atexit(EndEngine);
     return 0;
 }

@@ -4,15 +4,12 @@
 #include <cstdlib>
 
 #include "fuzz_support.h"
-#include "graphics/graphics.h"
 #include "graphics/texture_table.h"
 #include "platform/d3dx8.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!fuzz::StartSoftwareDevice()) std::abort();
-    // The texture table exists before the end is registered, so that it outlives the end.
-    TextureTable::Delete(TextureTable::Create(2, 1, 1, 0, D3DPOOL_MANAGED));
-    std::atexit(Graphics::Destroy);
+    fuzz::DestroyDeviceAtExit();
     return 0;
 }
 

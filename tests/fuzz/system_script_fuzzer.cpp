@@ -25,7 +25,6 @@ void EndEngine() {
     KillAllTasks();
     ResetScreenLayerTokens();
     ReleaseSystemData();
-    Graphics::Destroy();
 }
 
 void StartEngine() {
@@ -36,6 +35,7 @@ void StartEngine() {
     SetGameVariableCount(512);
     LoadSystemData();
     SetMemorySlotCount(10);
+    fuzz::DestroyDeviceAtExit();
     std::atexit(EndEngine);
 }
 

@@ -4,8 +4,6 @@
 #include <cstdlib>
 
 #include "fuzz_support.h"
-#include "graphics/graphics.h"
-#include "graphics/texture_table.h"
 #include "graphics/vertex_shader_table.h"
 
 namespace {
@@ -17,9 +15,7 @@ const DWORD kDeclaration[] = {D3DVSD_STREAM(0), D3DVSD_REG(0, D3DVSDT_FLOAT3),
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!fuzz::StartSoftwareDevice()) std::abort();
-    // The texture table exists before the end is registered, so that it outlives the end.
-    TextureTable::Delete(TextureTable::Create(2, 1, 1, 0, D3DPOOL_MANAGED));
-    std::atexit(Graphics::Destroy);
+    fuzz::DestroyDeviceAtExit();
     return 0;
 }
 
