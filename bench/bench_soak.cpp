@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e/memory_report.h"
 #include "reference_ratio.h"
 
 extern char** environ;
@@ -75,16 +75,9 @@ void BM_Soak(benchmark::State& state) {
         state.SkipWithError("the soak did not run its frames");
         return;
     }
-    std::istringstream in(soak_out);
-    std::string line;
-    while (std::getline(in, line)) {
-        int frame = 0;
-        long rss = 0, peak = 0;
-        if (std::sscanf(line.c_str(), "memory at frame %d: rss %ld kB, peak %ld kB", &frame, &rss,
-                        &peak) == 3) {
-            state.counters["rss_kB_at_" + std::to_string(frame)] = static_cast<double>(rss);
-            state.counters["peak_kB_at_" + std::to_string(frame)] = static_cast<double>(peak);
-        }
+    for (const auto& [frame, at] : e2e::MemoryReport(soak_out)) {
+        state.counters["rss_kB_at_" + std::to_string(frame)] = static_cast<double>(at.rss_kb);
+        state.counters["peak_kB_at_" + std::to_string(frame)] = static_cast<double>(at.peak_kb);
     }
 }
 

@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <map>
-#include <sstream>
 #include <string>
 
+#include "e2e/memory_report.h"
 #include "e2e/program_runner.h"
 
 namespace {
@@ -25,22 +24,6 @@ constexpr long kGrowthKb = 4096 + kQuarantineMb * 1024;
 constexpr long kGrowthKb = 4096;
 #endif
 
-// "memory at frame N: rss K kB, peak P kB" lines by frame: {rss, peak}.
-std::map<int, std::pair<long, long>> MemoryLines(const std::string& out) {
-    std::map<int, std::pair<long, long>> lines;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-        int frame = 0;
-        long rss = 0, peak = 0;
-        if (std::sscanf(line.c_str(), "memory at frame %d: rss %ld kB, peak %ld kB", &frame, &rss,
-                        &peak) == 3) {
-            lines[frame] = {rss, peak};
-        }
-    }
-    return lines;
-}
-
 TEST(SoakTest, HundredThousandFramesOfRandomInputRunCleanWithFlatMemory) {
     e2e::ScratchFolder game, temp;
     e2e::InstallProgram("demo.adf", game);
@@ -57,14 +40,14 @@ TEST(SoakTest, HundredThousandFramesOfRandomInputRunCleanWithFlatMemory) {
     EXPECT_NE(result.out.find("frames: " + std::to_string(kFrames)), std::string::npos)
         << "the game ended early:\n"
         << result.out;
-    const auto memory = MemoryLines(result.out);
+    const auto memory = e2e::MemoryReport(result.out);
     ASSERT_EQ(memory.size(), 3u) << result.out;
-    const long minute = memory.at(3600).first;
-    const long end = memory.at(kFrames).first;
+    const long minute = memory.at(3600).rss_kb;
+    const long end = memory.at(kFrames).rss_kb;
     EXPECT_LE(end, minute + kGrowthKb)
         << "resident memory grew from " << minute << " kB to " << end << " kB";
     std::printf("peak resident memory: %ld kB at frame 10000, %ld kB at frame %d\n",
-                memory.at(10000).second, memory.at(kFrames).second, kFrames);
+                memory.at(10000).peak_kb, memory.at(kFrames).peak_kb, kFrames);
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 // Alpha-channel files ("QUARLEN_ALPHA_LF") laid over a texture, loaded by name.
 #include <cstdint>
-#include <cstdlib>
 
 #include "fuzz_support.h"
 #include "graphics/texture_table.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!fuzz::StartSoftwareDevice()) std::abort();
-    fuzz::DestroyDeviceAtExit();
+    fuzz::StartDevice();
     return 0;
 }
 

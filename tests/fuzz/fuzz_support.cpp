@@ -5,12 +5,21 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "archive/data_keys.h"
 #include "archive/paths.h"
 #include "graphics/graphics.h"
 #include "graphics/index_buffer_table.h"
 #include "graphics/texture_table.h"
 #include "graphics/vertex_buffer_table.h"
 #include "graphics/vertex_shader_table.h"
+#include "render2d/render_modules.h"
+#include "render2d/render_queue.h"
+#include "render2d/screen_layer_token.h"
+#include "save/memory_save_slots.h"
+#include "save/system_data.h"
+#include "script/script_tables.h"
+#include "script/vcp_globals.h"
+#include "task/task_list.h"
 
 namespace fuzz {
 
@@ -19,6 +28,25 @@ namespace {
 void RemoveScratchFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(ScratchFolder(), ignored);
+}
+
+void StartSoftwareDevice() {
+    if (Graphics::Create(nullptr, 3, 640, 480, D3DFMT_R5G6B5, D3DFMT_D16) != 0) abort();
+}
+
+// At exit the device goes before the resource tables it empties and the release callbacks it
+// runs, so those are made first: a handler runs before the statics made before it die.
+void DestroyDeviceAtExit() {
+    TextureTable::Delete(TextureTable::Create(2, 1, 1, 0, D3DPOOL_MANAGED));
+    VertexShaderTable::Get(-1);
+    VertexBufferTable::Get(-1);
+    IndexBufferTable::Get(-1);
+    std::atexit(Graphics::Destroy);
+}
+
+void EndEngine() {
+    EndTasks();
+    ReleaseSystemData();
 }
 
 }  // namespace
@@ -50,18 +78,34 @@ std::string WriteScratchFile(const std::string& name, const std::uint8_t* data, 
     return path;
 }
 
-bool StartSoftwareDevice() {
-    static const bool started =
-        Graphics::Create(nullptr, 3, 640, 480, D3DFMT_R5G6B5, D3DFMT_D16) == 0;
-    return started;
+void StartDevice() {
+    StartSoftwareDevice();
+    DestroyDeviceAtExit();
 }
 
-void DestroyDeviceAtExit() {
-    TextureTable::Delete(TextureTable::Create(2, 1, 1, 0, D3DPOOL_MANAGED));
-    VertexShaderTable::Get(-1);
-    VertexBufferTable::Get(-1);
-    IndexBufferTable::Get(-1);
-    std::atexit(Graphics::Destroy);
+void StartEngine() {
+    StartSoftwareDevice();
+    UseScratchAsBaseDirectory();
+    SetVCPStringKey(data_keys::kScriptStringKey);
+    GetRenderQueue()->Init(0x8000);
+    SetGameVariableCount(512);
+    LoadSystemData();
+    SetMemorySlotCount(10);
+    DestroyDeviceAtExit();
+    std::atexit(EndEngine);
+}
+
+void RunFrame() {
+    RenderModules::UpdateAll();
+    RunAllTasks();
+    if (Graphics::BeginFrame(0, 0, 0) < 0) return;
+    RenderModules::DrawAll();
+    Graphics::EndFrame();
+}
+
+void EndTasks() {
+    KillAllTasks();
+    ResetScreenLayerTokens();
 }
 
 }  // namespace fuzz

@@ -1,37 +1,18 @@
 // The two chunks of a game state in a save file, "NovelFileMgrInfo" (the story stack) and
 // "AVGVCPManager" (the scene): read into the other game state, replayed, written again and
 // read back. The first byte picks the chunk; the rest is its data.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
-#include "archive/data_keys.h"
 #include "fuzz_support.h"
 #include "novel/avg_vcp_manager.h"
-#include "render2d/render_queue.h"
 #include "save/data_chunk.h"
-#include "save/system_data.h"
 #include "script/novel_file_mgr_info.h"
-#include "script/script_tables.h"
-#include "script/vcp_globals.h"
-
-namespace {
-
-void EndEngine() {
-    ReleaseSystemData();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!fuzz::StartSoftwareDevice()) std::abort();
-    fuzz::UseScratchAsBaseDirectory();
-    SetVCPStringKey(data_keys::kScriptStringKey);
-    GetRenderQueue()->Init(0x8000);
-    SetGameVariableCount(512);
-    LoadSystemData();
-    fuzz::DestroyDeviceAtExit();
-    std::atexit(EndEngine);
+    fuzz::StartEngine();
     return 0;
 }
 

@@ -1,15 +1,13 @@
 // Pictures (PNG, JPEG, BMP, TGA, PPM) through the D3DX loaders: the header read, then a
 // texture made from the file in two of the engine's formats.
 #include <cstdint>
-#include <cstdlib>
 
 #include "fuzz_support.h"
 #include "graphics/texture_table.h"
 #include "platform/d3dx8.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!fuzz::StartSoftwareDevice()) std::abort();
-    fuzz::DestroyDeviceAtExit();
+    fuzz::StartDevice();
     return 0;
 }
 

@@ -1,7 +1,6 @@
 // Vertex-shader files: a compiled token stream loaded by name and handed to the device with
 // the declaration of a caller.
 #include <cstdint>
-#include <cstdlib>
 
 #include "fuzz_support.h"
 #include "graphics/vertex_shader_table.h"
@@ -14,8 +13,7 @@ const DWORD kDeclaration[] = {D3DVSD_STREAM(0), D3DVSD_REG(0, D3DVSDT_FLOAT3),
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!fuzz::StartSoftwareDevice()) std::abort();
-    fuzz::DestroyDeviceAtExit();
+    fuzz::StartDevice();
     return 0;
 }
 

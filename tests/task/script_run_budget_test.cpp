@@ -14,6 +14,32 @@ namespace {
 
 constexpr int kHeavyPerRun = ScriptTask::kWorkPerRun / ScriptTask::kHeavyCommandWork;
 
+// A base directory of its own holding the source assembled as "self.bin", so that the script
+// can call itself by that name.
+class SelfCallTest : public ScriptTaskTest {
+  protected:
+    void Install(const std::string& source) {
+        ASSERT_NE(mkdtemp(folder_), nullptr);
+        saved_base_ = BaseDirectory;
+        BaseDirectory = std::string(folder_) + "/";
+        vcpasm::AssembleResult script = vcpasm::AssembleText(source, "self");
+        ASSERT_TRUE(script.ok);
+        std::ofstream(BaseDirectory + "self.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(script.image.data()),
+                   static_cast<std::streamsize>(script.image.size()));
+        Start(source);
+    }
+    void TearDown() override {
+        KillAllTasks();
+        BaseDirectory = saved_base_;
+        std::filesystem::remove_all(folder_);
+        ScriptTaskTest::TearDown();
+    }
+
+    char folder_[32] = "/tmp/velmora_self_XXXXXX";
+    std::string saved_base_;
+};
+
 // A stop code set before the cut must not act: the script has not yielded it yet.
 TEST_F(ScriptTaskTest, CutRunDoesNotActOnTheResultWordSoFar) {
     ScriptTask* parent = Start("yield 5\n");
@@ -55,44 +81,19 @@ TEST_F(ScriptTaskTest, RunawayLoopOverHeavyCommandsRunsAFewOfThemEachFrame) {
 
 // A script that calls itself as a sub-script: every level runs in the frame that made it,
 // and past the bound the call fails as a script that cannot be loaded.
-TEST_F(ScriptTaskTest, SubScriptNestingIsBounded) {
-    char folder[] = "/tmp/velmora_nesting_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string saved_base = BaseDirectory;
-    BaseDirectory = std::string(folder) + "/";
-    const std::string source =
+TEST_F(SelfCallTest, SubScriptNestingIsBounded) {
+    Install(
         "ADD G[0], 1\n CMP G[0], 100\n JNC done\n 'G' \"self.bin\", 0\n yield 5\n done:\n yield "
-        "5\n";
-    vcpasm::AssembleResult script = vcpasm::AssembleText(source, "self");
-    ASSERT_TRUE(script.ok);
-    std::ofstream(BaseDirectory + "self.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(script.image.data()),
-               static_cast<std::streamsize>(script.image.size()));
-
-    Start(source);
+        "5\n");
     Update(3);
     EXPECT_EQ(G(0), ScriptTask::kMaxScriptNesting + 1);
-
-    BaseDirectory = saved_base;
-    std::filesystem::remove_all(folder);
 }
 
 // A script that keeps calling itself spreads sideways as well: every child it starts runs in
 // the same frame and starts children of its own. The frame's work is shared by all of them,
 // and past the bound on live script tasks a call fails as a script that cannot be loaded.
-TEST_F(ScriptTaskTest, SelfCallingScriptsShareOneFramesWorkAndAreBoundedInNumber) {
-    char folder[] = "/tmp/velmora_spread_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string saved_base = BaseDirectory;
-    BaseDirectory = std::string(folder) + "/";
-    const std::string source = "ADD G[0], 1\n loop:\n 'G' \"self.bin\", 0\n JMP loop\n";
-    vcpasm::AssembleResult script = vcpasm::AssembleText(source, "self");
-    ASSERT_TRUE(script.ok);
-    std::ofstream(BaseDirectory + "self.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(script.image.data()),
-               static_cast<std::streamsize>(script.image.size()));
-
-    Start(source);
+TEST_F(SelfCallTest, SelfCallingScriptsShareOneFramesWorkAndAreBoundedInNumber) {
+    Install("ADD G[0], 1\n loop:\n 'G' \"self.bin\", 0\n JMP loop\n");
     constexpr int kCallsPerFrame = ScriptTask::kWorkPerFrame / ScriptTask::kHeavyCommandWork;
     Update();
     EXPECT_LE(G(0), kCallsPerFrame + 1);
@@ -100,10 +101,6 @@ TEST_F(ScriptTaskTest, SelfCallingScriptsShareOneFramesWorkAndAreBoundedInNumber
     // Refused calls still make a task, which ends in its first update and is gone a frame on.
     Update(2 * ScriptTask::kMaxScriptTasks / kCallsPerFrame);
     EXPECT_LE(ScriptTask::LiveScriptTasks(), ScriptTask::kMaxScriptTasks + kCallsPerFrame);
-
-    KillAllTasks();
-    BaseDirectory = saved_base;
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
