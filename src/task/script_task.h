@@ -43,6 +43,8 @@ class ScriptTask : public Task, public ScreenLayerToken, public SpriteDrawer {
     // A heavy command (files, decoding, text drawing, new tasks): at most 16 of them a run,
     // so a runaway loop over them costs a few frames' time rather than minutes.
     static constexpr std::int32_t kHeavyCommandWork = kWorkPerRun / 16;
+    // Drawing text, a control or a text box: a screen's worth of them in one run.
+    static constexpr std::int32_t kDrawCommandWork = kWorkPerRun / 256;
     // Sub-scripts nested below one script task, and script tasks alive at once; a call beyond
     // either fails as a script that cannot be loaded, so a script that calls itself cannot
     // nest or spread without end.

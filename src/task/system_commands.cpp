@@ -53,7 +53,8 @@ bool SlotFromVariable(std::int32_t v, std::int32_t* slot) {
 }
 
 // What a command counts for in a run's work: those that write or read a file, decode a
-// picture, a sound or a script, draw text, reset the device or make a task count as heavy.
+// picture, a sound or a script, or reset the device are heavy; those that draw text or make a
+// control or a text box cost less, enough for a screen's worth in one run.
 std::int32_t CommandWork(std::int32_t opcode) {
     switch (opcode) {
         case '6':  // music, sound effects
@@ -66,11 +67,7 @@ std::int32_t CommandWork(std::int32_t opcode) {
         case 'E':  // scripts: message windows and sub-scripts
         case 'F':
         case 'G':
-        case 'K':  // system constants, applied to the cursor, choices, line breaker and sound
         case 'R':  // screen mode
-        case 'V':  // text canvases
-        case 'W':
-        case 'X':
         case 'Z':  // saves and loads
         case '[':
         case '\\':
@@ -78,9 +75,14 @@ std::int32_t CommandWork(std::int32_t opcode) {
         case 'l':  // pictures and cut files
         case '|':
         case '}':
+            return ScriptTask::kHeavyCommandWork;
+        case 'K':  // system constants, applied to the cursor, choices, line breaker and sound
+        case 'V':  // text canvases
+        case 'W':
+        case 'X':
         case 't':  // controls
         case 'u':
-            return ScriptTask::kHeavyCommandWork;
+            return ScriptTask::kDrawCommandWork;
         default:
             return 1;
     }

@@ -65,15 +65,23 @@ TEST_F(ScriptTaskTest, StopCodeSetBeforeACutIsYieldedWhenTheRunEnds) {
 // Commands that touch files, decode or draw count for many instructions, the same number of
 // them in every run. The operands here make each command do nothing, which costs the same.
 TEST_F(ScriptTaskTest, RunawayLoopOverHeavyCommandsRunsAFewOfThemEachFrame) {
-    for (const char* command :
-         {"'=' -1", "'A' -1", "'X' 99, 0, \"t\", 0, 0, 0, 0", "'|' \"p\", -1", "'}' \"p\", -1",
-          "'l' 9, \"p\"", "'c' \"s\"", "'G' \"missing\", 0", "'Z' -1, 0"}) {
-        SCOPED_TRACE(command);
-        Start(std::string("loop:\n ADD G[0], 1\n ") + command + "\n JMP loop\n");
+    constexpr int kDrawPerRun = ScriptTask::kWorkPerRun / ScriptTask::kDrawCommandWork;
+    struct Case {
+        const char* command;
+        int per_run;
+    };
+    for (const Case c : {Case{"'=' -1", kHeavyPerRun}, Case{"'A' -1", kHeavyPerRun},
+                         Case{"'|' \"p\", -1", kHeavyPerRun}, Case{"'}' \"p\", -1", kHeavyPerRun},
+                         Case{"'l' 9, \"p\"", kHeavyPerRun}, Case{"'c' \"s\"", kHeavyPerRun},
+                         Case{"'G' \"missing\", 0", kHeavyPerRun}, Case{"'Z' -1, 0", kHeavyPerRun},
+                         Case{"'X' 99, 0, \"t\", 0, 0, 0, 0", kDrawPerRun},
+                         Case{"'t' 0, 0, 0, -4", kDrawPerRun}}) {
+        SCOPED_TRACE(c.command);
+        Start(std::string("loop:\n ADD G[0], 1\n ") + c.command + "\n JMP loop\n");
         Update();
-        EXPECT_EQ(G(0), kHeavyPerRun);
+        EXPECT_EQ(G(0), c.per_run);
         Update();
-        EXPECT_EQ(G(0), 2 * kHeavyPerRun);
+        EXPECT_EQ(G(0), 2 * c.per_run);
         KillAllTasks();
         VmGlobalArea()[0] = 0;
     }
