@@ -85,8 +85,9 @@ const char* WindowStateName(std::int32_t state) {
 }
 
 void CaptureStory() {
+    // A closed window waits to be deleted; what it showed last was taken while it lived.
     const MessageWindow* window = CurrentMessageWindow();
-    if (!window) return;
+    if (!window || !window->IsAlive()) return;
     ScriptFrame* top = CurrentNovelFiles().Top();
     last_story.window = true;
     last_story.file = top ? top->Name() : std::string();
