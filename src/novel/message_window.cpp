@@ -71,6 +71,8 @@ MessageWindow::MessageWindow(Task* owner) : Task(owner) {
     SetEventHandler(kEventStory, &MessageWindow::EnterStory);
     SetEventHandler(kEventWaitClick, &MessageWindow::EnterWaitClick);
     SetEventHandler(kEventWaitFrames, &MessageWindow::EnterWaitFrames);
+    SetEventHandler(kEventChoices, &MessageWindow::ShowChoices);
+    SetEventHandler(kEventMap, &MessageWindow::EnterMapSelection);
     SetEventHandler(kEventHidden, &MessageWindow::EnterHidden);
     SetEventHandler(kEventAfterLoad, &MessageWindow::EnterAfterLoad);
     SetEventHandler(kEventSkip, &MessageWindow::EnterSkip);
@@ -81,6 +83,8 @@ MessageWindow::MessageWindow(Task* owner) : Task(owner) {
     SetModeHandler(kModeStory, &MessageWindow::StoryMode);
     SetModeHandler(kModeWaitClick, &MessageWindow::WaitClickMode);
     SetModeHandler(kModeWaitFrames, &MessageWindow::WaitFramesMode);
+    SetModeHandler(kModeChoices, &MessageWindow::ChoiceMode);
+    SetModeHandler(kModeMap, &MessageWindow::MapSelectionMode);
     SetModeHandler(kModeFadeIn, &MessageWindow::FadeInMode);
     SetModeHandler(kModeSkip, &MessageWindow::SkipMode);
     SetModeHandler(kModeAutoVoice, &MessageWindow::AutoVoiceMode);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/pointer_listener.h"
+#include "novel/hit_rect_list.h"
 #include "render2d/screen_layer_token.h"
 #include "render2d/sprite_drawer.h"
 #include "task/task.h"
@@ -67,6 +68,8 @@ class MessageWindow : public Task,
         kModeStory = 2,
         kModeWaitClick = 3,
         kModeWaitFrames = 4,
+        kModeChoices = 5,
+        kModeMap = 6,
         kModeHidden = 7,
         kModeFadeIn = 8,
         kModeSkip = 9,
@@ -152,6 +155,9 @@ class MessageWindow : public Task,
     bool IsWaiting() const { return waiting_ != 0; }
     bool IsVoicePlaying() const { return voice_playing_ != 0; }
     std::int32_t Countdown() const { return work_[kWorkCountdown]; }
+    // Choice index (menu) or destination target (map) under the mouse; -1 none.
+    std::int32_t PointedItem() const { return pointed_item_; }
+    const HitRectList& ChoiceHitRects() const { return hit_rects_; }
 
   protected:
     // A voice of that many milliseconds started now; or none is playing.
@@ -203,6 +209,13 @@ class MessageWindow : public Task,
     void EnterAutoWait();
     void EnterSubScript();
     void EnterTyping();
+    // Choice menus and map selections (show_choices.cpp, map_selection.cpp).
+    void ShowChoices();
+    void EnterMapSelection();
+    void ChoiceMode();
+    void MapSelectionMode();
+    void ActChooseChoice();
+    void ActChooseDestination();
     // Modes.
     void StoryMode();
     void WaitClickMode();
@@ -272,6 +285,8 @@ class MessageWindow : public Task,
     std::uint32_t voice_length_ = 0;
     std::int32_t voice_playing_ = 0;
     std::vector<ShownTexts> history_texts_;
+    HitRectList hit_rects_;
+    std::int32_t pointed_item_ = -1;
     // The voice prefix as resolved by the last 'A' of this window; empty until then.
     std::string voice_prefix_;
     bool voice_prefix_set_ = false;

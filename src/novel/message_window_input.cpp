@@ -33,8 +33,6 @@ const std::int8_t MessageWindowActionTable[8][MessageWindow::kInputCount] = {
     {25, -1, -1, -1, 25, 25, -1, -1, -1, -1, -1, -1},  // hidden
 };
 
-// Choosing a choice or a destination (26, 27) belongs to the choice menu and the map selection,
-// which have no entries yet: those inputs do nothing.
 const MessageWindow::Action MessageWindow::kActions[kActionCount] = {
     &MessageWindow::ActContinue,
     &MessageWindow::ActRightClickScript,
@@ -62,8 +60,8 @@ const MessageWindow::Action MessageWindow::kActions[kActionCount] = {
     &MessageWindow::ActFinishSubScript,
     &MessageWindow::ActSkipPastWait,
     &MessageWindow::ActRestore,
-    nullptr,
-    nullptr,
+    &MessageWindow::ActChooseChoice,
+    &MessageWindow::ActChooseDestination,
     &MessageWindow::ActModeOff,
 };
 

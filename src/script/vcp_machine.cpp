@@ -93,7 +93,7 @@ int VCPMachine::LoadImage(const std::uint8_t* data, std::size_t size) {
     VcpCodeFileView file;
     if (!ParseVcpCodeFile(data, size, &file)) return 0;
     const std::uint32_t words = file.code_bytes / 4;
-    std::unique_ptr<std::int32_t[]> code(new (std::nothrow) std::int32_t[words == 0 ? 1 : words]);
+    std::shared_ptr<std::int32_t[]> code(new (std::nothrow) std::int32_t[words == 0 ? 1 : words]);
     if (code == nullptr) return 0;
     for (std::uint32_t i = 0; i < words; ++i) code[i] = S(ReadLe32(file.code + 4 * i));
     if (file.var_size > 0 && AllocVariables(file.var_size) == nullptr) return 0;

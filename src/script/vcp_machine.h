@@ -80,6 +80,9 @@ class VCPMachine final {
     VCPContext* MainContext() { return &main_; }
     const VCPContext* MainContext() const { return &main_; }
     bool HasCode() const { return code_ != nullptr; }
+    // The code image, for readers that must outlive this machine's load of another file or
+    // the machine itself (an image choice animating after its story frame returned).
+    std::shared_ptr<const std::int32_t[]> SharedCode() const { return code_; }
     std::uint32_t CodeWordCount() const { return code_words_; }
     std::int32_t* VariableArea() { return vars_.get(); }
     std::uint32_t VariableWordCount() const { return var_words_; }
@@ -112,7 +115,7 @@ class VCPMachine final {
 
     VCPContext main_{};
     VCPStringTable strings_;
-    std::unique_ptr<std::int32_t[]> code_;
+    std::shared_ptr<std::int32_t[]> code_;
     std::uint32_t code_words_ = 0;
     // calloc'd: a script may declare a huge area, and untouched pages then cost nothing.
     struct FreeDeleter {

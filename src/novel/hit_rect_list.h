@@ -1,0 +1,24 @@
+// HitRectList: the hit areas of the choice menu on screen, in entry order. A point hits a
+// rectangle only strictly inside it: points on an edge miss.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class HitRectList {
+  public:
+    struct Rect {
+        std::int32_t x0, x1, y0, y1;
+    };
+
+    // Appends {x, x + w, y, y + h}; the sums wrap as 32-bit integers do.
+    void Add(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+    void Clear() { rects_.clear(); }
+    // The index of the first rectangle strictly around (x, y); -1 when none.
+    std::int32_t FindAt(std::int32_t x, std::int32_t y) const;
+    std::size_t Count() const { return rects_.size(); }
+    const Rect& At(std::size_t i) const { return rects_[i]; }
+
+  private:
+    std::vector<Rect> rects_;
+};
