@@ -26,6 +26,37 @@ std::vector<ArtSetWriter>& ArtSetTable() {
 
 }  // namespace
 
+void Frame(Picture& p, int x0, int y0, int w, int h, Colour fill, Colour edge, int border) {
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int dx = x < 3 ? 3 - x : x >= w - 3 ? x - (w - 4) : 0;
+            const int dy = y < 3 ? 3 - y : y >= h - 3 ? y - (h - 4) : 0;
+            if (dx + dy > 3) continue;
+            const bool on_edge = x < border || y < border || x >= w - border || y >= h - border;
+            const Colour c = on_edge ? edge : fill;
+            p.Set(x0 + x, y0 + y, Rgb(c.r, c.g, c.b, c.a));
+        }
+    }
+}
+
+void SegmentDigit(Picture& p, int x0, int y0, int digit) {
+    // Segments a to g, bit 0 = a (top), clockwise, bit 6 = g (middle).
+    constexpr int kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    auto bar = [&](int x, int y, int w, int h) {
+        for (int j = 0; j < h; ++j) {
+            for (int i = 0; i < w; ++i) p.Set(x0 + x + i, y0 + y + j, kDigitLit);
+        }
+    };
+    const int s = kSegments[digit];
+    if (s & 0x01) bar(3, 1, 10, 3);
+    if (s & 0x02) bar(12, 3, 3, 9);
+    if (s & 0x04) bar(12, 12, 3, 9);
+    if (s & 0x08) bar(3, 20, 10, 3);
+    if (s & 0x10) bar(1, 12, 3, 9);
+    if (s & 0x20) bar(1, 3, 3, 9);
+    if (s & 0x40) bar(3, 11, 10, 2);
+}
+
 std::uint32_t Rgb(int r, int g, int b, int a) {
     auto clamp = [](int v) { return static_cast<std::uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
     return clamp(a) << 24 | clamp(r) << 16 | clamp(g) << 8 | clamp(b);

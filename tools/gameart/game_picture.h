@@ -21,6 +21,18 @@ struct Picture {
 // Each channel clamped to 0-255.
 std::uint32_t Rgb(int r, int g, int b, int a = 255);
 
+struct Colour {
+    int r, g, b, a;
+};
+
+// A filled rectangle with a border of `border` pixels and its corners cut off.
+void Frame(Picture& p, int x0, int y0, int w, int h, Colour fill, Colour edge, int border);
+
+// A seven-segment digit 0-9 in a 16 x 24 cell at (x0, y0). Segments a (top) to g (middle) are
+// bars of 3 pixels centred at (8, 2), (13, 7), (13, 16), (8, 21), (2, 16), (2, 7) and (8, 11).
+inline constexpr std::uint32_t kDigitLit = 0xFFFAF5DC;
+void SegmentDigit(Picture& p, int x0, int y0, int digit);
+
 // A 32-bit TGA with the rows stored from the top and 8 alpha bits.
 bool WriteTga(const std::string& path, const Picture& p);
 

@@ -10,44 +10,6 @@ namespace {
 constexpr int kSheetWidth = 1024;
 constexpr int kSheetHeight = 512;
 
-struct Colour {
-    int r, g, b, a;
-};
-
-// A filled rectangle with a border of `border` pixels and its corners cut off.
-void Frame(Picture& p, int x0, int y0, int w, int h, Colour fill, Colour edge, int border) {
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const int dx = x < 3 ? 3 - x : x >= w - 3 ? x - (w - 4) : 0;
-            const int dy = y < 3 ? 3 - y : y >= h - 3 ? y - (h - 4) : 0;
-            if (dx + dy > 3) continue;
-            const bool on_edge = x < border || y < border || x >= w - border || y >= h - border;
-            const Colour c = on_edge ? edge : fill;
-            p.Set(x0 + x, y0 + y, Rgb(c.r, c.g, c.b, c.a));
-        }
-    }
-}
-
-// Segments a to g of the digits 0 to 9, bit 0 = a (top), clockwise, bit 6 = g (middle).
-constexpr int kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-
-void Digit(Picture& p, int x0, int y0, int digit) {
-    const std::uint32_t on = Rgb(250, 245, 220);
-    auto bar = [&](int x, int y, int w, int h) {
-        for (int j = 0; j < h; ++j) {
-            for (int i = 0; i < w; ++i) p.Set(x0 + x + i, y0 + y + j, on);
-        }
-    };
-    const int s = kSegments[digit];
-    if (s & 0x01) bar(3, 1, 10, 3);
-    if (s & 0x02) bar(12, 3, 3, 9);
-    if (s & 0x04) bar(12, 12, 3, 9);
-    if (s & 0x08) bar(3, 20, 10, 3);
-    if (s & 0x10) bar(1, 12, 3, 9);
-    if (s & 0x20) bar(1, 3, 3, 9);
-    if (s & 0x40) bar(3, 11, 10, 2);
-}
-
 void Bar(Picture& p, int x0, int y0, int w, int h, Colour from, Colour to) {
     for (int x = 0; x < w; ++x) {
         const int r = from.r + (to.r - from.r) * x / w;
@@ -92,7 +54,7 @@ Picture Menu(std::vector<CutRecord>* cuts) {
     framed(20, 300, 18, 24, {120, 210, 240, 255}, {230, 250, 255, 255}, 2);
     // 11-20: the digits 0 to 9.
     for (int d = 0; d < 10; ++d) {
-        Digit(p, 18 * d, 330, d);
+        SegmentDigit(p, 18 * d, 330, d);
         cut(18 * d, 330, 16, 24);
     }
     // 21-23: an option item normal, hovered and selected.

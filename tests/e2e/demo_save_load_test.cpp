@@ -1,0 +1,109 @@
+// The demo game's window buttons, save and load screens played through velmora-replay: the
+// bar's save button saves the first chapter into two slots at two lines, its load button opens
+// the load screen, whose rows show both saves with the dates their files were written and the
+// chapter from their headers, and a click on the second row goes on from its line.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <string>
+
+#include "demo_game_fixture.h"
+
+namespace {
+
+using demo_test::PixelAt;
+
+// The title's start button; clicks on the story go to the middle of the screen. The bar's save
+// and load buttons sit at (516, 350) and (574, 350), 56 x 22; the screens' rows at (120, 110),
+// 44 apart, 400 x 40.
+constexpr char kSaveTwiceThenLoad[] =
+    "240 move 320 288\n250 press mouse left\n251 release mouse left\n"
+    "252 move 320 200\n400 press mouse left\n401 release mouse left\n"  // line 2
+    "460 move 544 361\n461 press mouse left\n462 release mouse left\n"  // save
+    "530 move 300 130\n531 press mouse left\n532 release mouse left\n"  // into slot 0
+    "540 move 320 200\n600 press mouse left\n601 release mouse left\n"  // line 3
+    "700 move 544 361\n701 press mouse left\n702 release mouse left\n"  // save
+    "770 move 300 174\n771 press mouse left\n772 release mouse left\n"  // into slot 1
+    "780 move 320 200\n800 press mouse left\n801 release mouse left\n"  // line 4
+    "900 move 602 361\n901 press mouse left\n902 release mouse left\n"  // load
+    "940 move 630 20\n"
+    "970 move 300 174\n971 press mouse left\n972 release mouse left\n";  // slot 1
+constexpr char kLineThree[] = "\"「ごめん。でも、見せたいものがあるんだ」\\n\"";
+
+constexpr int kListX = 120, kListY = 110, kRowStep = 44;
+// Left edges of the digits in a row, ones first within each field, as game/system/slot_rows.vcs
+// places them, and their count per field: slot, year, month, day, hour, minute, second.
+constexpr int kDigitX[16] = {28,  10,  116, 98,  80,  62,  158, 140,
+                             200, 182, 250, 232, 292, 274, 334, 316};
+constexpr int kChapterX = 372;
+
+// The seven-segment digit of buttons.tga whose 16 x 24 cell is at (x, y); -1 when the cell
+// holds no digit.
+int DigitAt(const platform::DecodedImage& shot, int x, int y) {
+    constexpr int kCentres[7][2] = {{8, 2}, {13, 7}, {13, 16}, {8, 21}, {2, 16}, {2, 7}, {8, 11}};
+    constexpr int kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    int lit = 0;
+    for (int s = 0; s < 7; ++s) {
+        const demo_test::Rgb c = PixelAt(shot, x + kCentres[s][0], y + kCentres[s][1]);
+        if (c.r > 200 && c.g > 200 && c.b > 170) lit |= 1 << s;
+    }
+    for (int d = 0; d < 10; ++d) {
+        if (kSegments[d] == lit) return d;
+    }
+    return -1;
+}
+
+// The number of digit positions [from, from + n) of a row, ones first; -1 when one is missing.
+int NumberAt(const platform::DecodedImage& shot, int row, int from, int n) {
+    int value = 0;
+    for (int k = n - 1; k >= 0; --k) {
+        const int d = DigitAt(shot, kListX + kDigitX[from + k], kListY + kRowStep * row + 8);
+        if (d < 0) return -1;
+        value = value * 10 + d;
+    }
+    return value;
+}
+
+class DemoSaveLoadTest : public DemoGameTest {};
+
+TEST_F(DemoSaveLoadTest, TwoSavesFromTheBarAreListedWithTheirDatesAndTheSecondLoads) {
+    e2e::ProgramResult result =
+        Play(kSaveTwiceThenLoad, {"--frames", "1100", "--shot", "960:" + game_.File("load.png")});
+    ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_EQ(Dumped("fatal_error"), "null,");
+
+    platform::DecodedImage shot;
+    ASSERT_TRUE(LoadShot("load.png", &shot));
+    for (int slot = 0; slot < 2; ++slot) {
+        SCOPED_TRACE(slot);
+        struct stat st;
+        ASSERT_EQ(stat(game_.File("save_00" + std::to_string(slot) + ".sav").c_str(), &st), 0);
+        std::tm local{};
+        ASSERT_NE(localtime_r(&st.st_mtime, &local), nullptr);
+        EXPECT_EQ(NumberAt(shot, slot, 0, 2), slot);
+        EXPECT_EQ(NumberAt(shot, slot, 2, 4), local.tm_year + 1900);
+        EXPECT_EQ(NumberAt(shot, slot, 6, 2), local.tm_mon + 1);
+        EXPECT_EQ(NumberAt(shot, slot, 8, 2), local.tm_mday);
+        EXPECT_EQ(NumberAt(shot, slot, 10, 2), local.tm_hour);
+        EXPECT_EQ(NumberAt(shot, slot, 12, 2), local.tm_min);
+        EXPECT_EQ(NumberAt(shot, slot, 14, 2), local.tm_sec);
+        EXPECT_EQ(DigitAt(shot, kListX + kChapterX, kListY + kRowStep * slot + 8), 1);
+    }
+    // The empty slots show their number and nothing else.
+    for (int slot = 2; slot < 6; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(NumberAt(shot, slot, 0, 2), slot);
+        EXPECT_EQ(NumberAt(shot, slot, 2, 4), -1);
+        EXPECT_EQ(DigitAt(shot, kListX + kChapterX, kListY + kRowStep * slot + 8), -1);
+    }
+
+    // The second save was made on the third line; the game read on to the fourth before the
+    // load brought it back.
+    const std::string story = Dumped("story");
+    EXPECT_NE(story.find(std::string("\"text\": ") + kLineThree), std::string::npos) << story;
+    EXPECT_NE(story.find("\"history\": 3,"), std::string::npos) << story;
+    EXPECT_NE(story.find("\"window\": \"wait_click\""), std::string::npos) << story;
+}
+
+}  // namespace
