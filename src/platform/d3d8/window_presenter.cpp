@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/window/main_window.h"
+#include "platform/window/sdl_events.h"
 
 namespace platform::d3d8 {
 namespace {
@@ -15,7 +18,42 @@ struct Presenter {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+    // The frame last shown and the output size it was fitted to: a still screen presents the
+    // same pixels frame after frame, and then nothing needs to reach the window.
+    std::vector<std::uint32_t> shown;
+    int out_w = 0, out_h = 0;
 };
+
+// Set when the window's contents may have been lost or moved (exposed, resized, shown again):
+// the next frame is presented even if it did not change.
+std::atomic<bool> repaint{true};
+
+void WatchWindowEvents() {
+    static const bool watching = [] {
+        AddSdlEventObserver([](const SDL_Event& event) {
+            if (event.type == SDL_WINDOWEVENT) repaint.store(true, std::memory_order_relaxed);
+        });
+        return true;
+    }();
+    (void)watching;
+}
+
+// Copies the frame into p.shown; false when it was already there.
+bool Changed(Presenter& p, const std::uint32_t* pixels, int width, int height, int pitch) {
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    bool changed = p.shown.size() != static_cast<std::size_t>(width) * height;
+    if (changed) p.shown.assign(static_cast<std::size_t>(width) * height, 0);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(pixels);
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* kept = p.shown.data() + static_cast<std::size_t>(y) * width;
+        const std::uint8_t* source = bytes + static_cast<std::ptrdiff_t>(y) * pitch;
+        if (changed || std::memcmp(kept, source, row) != 0) {
+            std::memcpy(kept, source, row);
+            changed = true;
+        }
+    }
+    return changed;
+}
 
 std::mutex& PresenterLock() {
     static std::mutex lock;
@@ -31,6 +69,7 @@ void Release(Presenter& p) {
     if (p.texture) SDL_DestroyTexture(p.texture);
     if (p.renderer) SDL_DestroyRenderer(p.renderer);
     p = Presenter{};
+    repaint.store(true, std::memory_order_relaxed);
 }
 
 bool HeadlessDriver() {
@@ -42,9 +81,15 @@ bool HeadlessDriver() {
 bool Prepare(Presenter& p, SDL_Window* window, int width, int height) {
     if (p.window != window) Release(p);
     if (!p.renderer) {
-        p.renderer = SDL_CreateRenderer(window, -1, 0);
+        // SDL's software renderer on purpose, onto the window system's own framebuffer (X11
+        // shared memory) rather than one SDL would back with an OpenGL texture: frames are
+        // composed on the CPU already, and on a machine without a GPU OpenGL is emulated in
+        // software, with a thread pool and a hundred megabytes, only to copy one picture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        p.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!p.renderer) return false;
         p.window = window;
+        WatchWindowEvents();
     }
     if (!p.texture || p.width != width || p.height != height) {
         if (p.texture) SDL_DestroyTexture(p.texture);
@@ -66,13 +111,18 @@ void PresentToWindow(HWND window, const std::uint32_t* pixels, int width, int he
     std::lock_guard lock(PresenterLock());
     Presenter& p = State();
     if (!Prepare(p, sdl, width, height)) return;
-    SDL_UpdateTexture(p.texture, nullptr, pixels, pitch);
-    SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(p.renderer);
     // Fitted to the window's size now, whoever made it that size (our full screen, a window
     // manager's, a maximise); the pointer goes through the same fit.
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(p.renderer, &out_w, &out_h);
+    const bool resized = out_w != p.out_w || out_h != p.out_h;
+    const bool lost = repaint.exchange(false, std::memory_order_relaxed);
+    if (!Changed(p, pixels, width, height, pitch) && !resized && !lost) return;
+    p.out_w = out_w;
+    p.out_h = out_h;
+    SDL_UpdateTexture(p.texture, nullptr, pixels, pitch);
+    SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(p.renderer);
     const ViewRect view = FitClientArea(out_w, out_h);
     const SDL_Rect target{view.x, view.y, view.w, view.h};
     SDL_RenderCopy(p.renderer, p.texture, nullptr, &target);

@@ -1,6 +1,7 @@
-// How presented frames reach the main window: an SDL renderer with a streaming texture, copied
-// scaled to fit the window with its aspect kept and letter-boxed (the same fit the pointer's
-// coordinates go through). With SDL's dummy video driver there is nothing to show and frames
+// How presented frames reach the main window: SDL's software renderer with a streaming texture,
+// copied scaled to fit the window with its aspect kept and letter-boxed (the same fit the
+// pointer's coordinates go through). A frame equal to the one shown is not sent again unless
+// the window was exposed, resized or changed meanwhile. With SDL's dummy video driver there is nothing to show and frames
 // only reach the capture hook; a window destroyed from outside is not drawn to again.
 #pragma once
 
