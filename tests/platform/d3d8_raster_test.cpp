@@ -33,6 +33,35 @@ TEST_F(DeviceTest, PictureWithDistinctPixelsReachesBackBufferBitForBit) {
     t->Release();
 }
 
+// A fully opaque picture blended over the screen is drawn as a copy; once a lock lets in a
+// translucent texel, the same draw must blend again.
+TEST_F(DeviceTest, AnOpaquePictureMadeTranslucentBlendsAgain) {
+    IDirect3DTexture8* t = MakeTexture(4, 1, [](UINT, UINT) { return 0xFF204080u; });
+    ASSERT_NE(t, nullptr);
+    Modulate();
+    SetBlend(true);
+    device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device_->SetRenderState(D3DRS_ALPHAREF, 0);
+    device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    device_->SetTexture(0, t);
+    QuadVertex q[4];
+    Quad(q, 10, 10, 4, 1, 0xFFFFFFFF);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00FFFFFF, 1.0f, 0);
+    ASSERT_EQ(DrawQuad(q), D3D_OK);
+    EXPECT_EQ(Pixel(11, 10), 0xFF204080u);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    static_cast<std::uint32_t*>(lr.pBits)[1] = 0x80204080u;
+    t->UnlockRect(0);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00FFFFFF, 1.0f, 0);
+    ASSERT_EQ(DrawQuad(q), D3D_OK);
+    EXPECT_EQ(Pixel(10, 10), 0xFF204080u);
+    // 0x20 * 128/255 + 0xFF * 127/255 and so on, rounded.
+    EXPECT_EQ(Pixel(11, 10), 0xFF8F9FBFu);
+    device_->SetTexture(0, nullptr);
+    t->Release();
+}
+
 TEST_F(DeviceTest, PartOfATextureDrawnAtAnOffsetCopiesExactly) {
     // Texture 300x200 (not a power of two); draw its (17, 9)-(117, 59) part at (200, 100).
     IDirect3DTexture8* t = MakeTexture(300, 200, Distinct, D3DFMT_X8R8G8B8);

@@ -325,6 +325,17 @@ void Rasterizer::Prepare(const RasterState& state, const RasterVertex* const* v,
     s->constDepth = s->pz.dx == 0 && s->pz.dy == 0;
     s->out = state.output;
     if (!s->useDepth) s->out.depth = DepthKind::kNone;
+    // An opaque texture times a diffuse of alpha 255 gives alpha 255 everywhere: source-over
+    // then gives the source exactly, and an alpha test that passes 255 passes every pixel, so
+    // the draw is a copy that need not read the target.
+    if (tex && s->modulate && s->constColor && (s->flatColor >> 24) == 255 && tex->AllOpaque()) {
+        if (s->out.blend == BlendKind::kOver) s->out.blend = BlendKind::kNone;
+        const bool passes =
+            s->out.alphaTest == AlphaTestKind::kGreater
+                ? s->out.alphaRef < 255
+                : s->out.alphaTest == AlphaTestKind::kTable && s->out.alphaPasses[255];
+        if (passes) s->out.alphaTest = AlphaTestKind::kNone;
+    }
     s->fastDepth = s->out;
     s->fastDepth.depth = state.output.depthWrite ? DepthKind::kWriteOnly : DepthKind::kNone;
     s->noDepth = s->out;

@@ -2,6 +2,7 @@
 #include "platform/d3d8/software_surface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "platform/d3d8/pixel_formats.h"
@@ -78,6 +79,7 @@ HRESULT SoftwareSurface::GetDesc(D3DSURFACE_DESC* desc) {
 
 HRESULT SoftwareSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
     if (!locked || locked_) return D3DERR_INVALIDCALL;
+    opaqueKnown_ = false;
     LONG left = 0, top = 0;
     if (rect) {
         if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right ||
@@ -103,6 +105,51 @@ HRESULT SoftwareSurface::UnlockRect() {
     if (!locked_) return D3DERR_INVALIDCALL;
     locked_ = false;
     return D3D_OK;
+}
+
+bool SoftwareSurface::AllOpaque() const {
+    if (opaqueKnown_) return opaque_;
+    // The bits of each format that hold alpha; formats without any are opaque.
+    std::uint32_t mask;
+    int bytes;
+    switch (format_) {
+        case D3DFMT_A8R8G8B8:
+            mask = 0xFF000000u;
+            bytes = 4;
+            break;
+        case D3DFMT_A1R5G5B5:
+            mask = 0x8000u;
+            bytes = 2;
+            break;
+        case D3DFMT_A4R4G4B4:
+            mask = 0xF000u;
+            bytes = 2;
+            break;
+        case D3DFMT_X8R8G8B8:
+        case D3DFMT_R8G8B8:
+        case D3DFMT_R5G6B5:
+        case D3DFMT_X1R5G5B5:
+            mask = 0;
+            bytes = 0;
+            break;
+        default:
+            opaqueKnown_ = true;
+            return opaque_ = false;
+    }
+    bool opaque = true;
+    for (UINT y = 0; y < height_ && opaque && mask != 0; ++y) {
+        const std::uint8_t* row = Row(static_cast<int>(y));
+        for (UINT x = 0; x < width_; ++x) {
+            std::uint32_t v = 0;
+            std::memcpy(&v, row + x * bytes, bytes);
+            if ((v & mask) != mask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    opaqueKnown_ = true;
+    return opaque_ = opaque;
 }
 
 }  // namespace platform::d3d8

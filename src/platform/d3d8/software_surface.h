@@ -33,9 +33,17 @@ class SoftwareSurface final : public IDirect3DSurface8 {
     UINT Height() const { return height_; }
     D3DFORMAT Format() const { return format_; }
     int Pitch() const { return pitch_; }
-    std::uint8_t* Row(int y) { return bits_.get() + static_cast<size_t>(y) * pitch_; }
+    // Writable rows and locks forget whether the surface is opaque.
+    std::uint8_t* Row(int y) {
+        opaqueKnown_ = false;
+        return bits_.get() + static_cast<size_t>(y) * pitch_;
+    }
     const std::uint8_t* Row(int y) const { return bits_.get() + static_cast<size_t>(y) * pitch_; }
     bool IsLocked() const { return locked_; }
+
+    // True when every pixel has alpha 255 (always for formats without alpha). Worked out on the
+    // first call after a write; a scan stops at the first pixel that is not opaque.
+    bool AllOpaque() const;
 
     // Depth surfaces only (null otherwise): for each row, bounds of the depths stored in it.
     // A constant depth at or below the floor passes a LESSEQUAL test on the whole row without
@@ -61,6 +69,8 @@ class SoftwareSurface final : public IDirect3DSurface8 {
     std::unique_ptr<std::uint16_t[]> ceilings_;
     std::atomic<ULONG> refs_{1};
     bool locked_ = false;
+    mutable bool opaqueKnown_ = false;
+    mutable bool opaque_ = false;
 };
 
 // Largest surface side the device makes (image surfaces may exceed the texture limit).
