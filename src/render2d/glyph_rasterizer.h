@@ -56,7 +56,7 @@ class GlyphRasterizer {
         RasterGlyph glyph;  // bitmap left null; it is alpha's data
         std::vector<std::uint8_t> alpha;
     };
-    static constexpr std::size_t kMaxMappedGlyphs = 2048;
+    static constexpr std::size_t kMaxMappedGlyphs = 512;  // a few message boxes of glyphs
     void ForgetMappedGlyphs();
 
     GdiGlyphSource gdi_;
