@@ -34,14 +34,15 @@ class ScriptTask : public Task, public ScreenLayerToken, public SpriteDrawer {
     static constexpr int kOverlaySheetCount = 3;
     static constexpr int kColorLayerCount = 2;
     static constexpr std::int32_t kFullAlpha = 0xFF0000;
-    // The work one run may do, in instructions (about 25 ms), before it is cut and goes on in
+    // The work one run may do, in instructions (some 20 ms), before it is cut and goes on in
     // the next frame; counting work rather than time keeps a replay identical on any machine.
     static constexpr std::int32_t kWorkPerRun = 1 << 20;
     // The work of all script runs of one frame together, so that the sub-scripts a script
     // starts, which run in the same frame, cannot multiply it.
     static constexpr std::int32_t kWorkPerFrame = 4 * kWorkPerRun;
-    // A heavy command (files, decoding, text drawing, new tasks): at most 16 of them a run,
-    // so a runaway loop over them costs a few frames' time rather than minutes.
+    // A heavy command (a file written or read, a picture, sound or script decoded, the screen
+    // mode changed): at most 16 of them a run, so a runaway loop over them costs a few frames'
+    // time rather than minutes.
     static constexpr std::int32_t kHeavyCommandWork = kWorkPerRun / 16;
     // Drawing text, a control or a text box: a screen's worth of them in one run.
     static constexpr std::int32_t kDrawCommandWork = kWorkPerRun / 256;

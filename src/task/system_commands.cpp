@@ -88,10 +88,6 @@ std::int32_t CommandWork(std::int32_t opcode) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The work left to the script runs of the current frame's task walk.
 std::uint64_t g_budget_walk = 0;
 std::int32_t g_frame_work_left = 0;
