@@ -15,7 +15,6 @@
 #include "render2d/render_modules.h"
 #include "render2d/render_queue.h"
 #include "render2d/screen_layer_token.h"
-#include "save/font_face.h"
 #include "save/memory_save_slots.h"
 #include "save/system_data.h"
 #include "script/script_tables.h"
@@ -88,15 +87,7 @@ void StartEngine() {
     StartSoftwareDevice();
     UseScratchAsBaseDirectory();
     SetVCPStringKey(data_keys::kScriptStringKey);
-    RenderQueue* queue = GetRenderQueue();
-    queue->Init(0x8000);
-    // Text in both faces drawn once now: fontconfig keeps what it sets up for a face's first
-    // lookup until the process ends, which is no input's leak.
-    for (const char* face : {kGothicFace, kMinchoFace}) {
-        queue->AddTextBox(0, 0, 0, 64, 32, 16, face);
-        queue->SetText(0, 0, "a", 255, 255, 255, 0, 0, 0);
-        queue->ClearCanvas(0);
-    }
+    GetRenderQueue()->Init(0x8000);
     SetGameVariableCount(512);
     LoadSystemData();
     SetMemorySlotCount(10);

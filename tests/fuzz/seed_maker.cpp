@@ -255,6 +255,10 @@ void VertexShaderSeeds() {
 }
 
 void SystemScriptSeeds(const fs::path& game) {
+    // A message window reading the input itself as its story, with the story command set.
+    Write("system_script", "story_of_itself",
+          Assemble("'E' \"fuzz.bin\", 0, 0\n yield 5\n 'P' 1\n 'T' \"text\"\n yield 5\n",
+                   "story"));
     Write("system_script", "BaseSys.bin", ReadFile(game / "BaseSys.bin"));
     Write("system_script", "core", Assemble(kCoreScript, "core"));
     Write("system_script", "commands",
