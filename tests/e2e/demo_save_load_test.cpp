@@ -7,6 +7,8 @@
 
 #include <ctime>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "demo_game_fixture.h"
 
@@ -69,7 +71,9 @@ class DemoSaveLoadTest : public DemoGameTest {};
 
 TEST_F(DemoSaveLoadTest, TwoSavesFromTheBarAreListedWithTheirDatesAndTheSecondLoads) {
     e2e::ProgramResult result =
-        Play(kSaveTwiceThenLoad, {"--frames", "1100", "--shot", "960:" + game_.File("load.png")});
+        Play(kSaveTwiceThenLoad,
+             {"--frames", "1100", "--shot", "890:" + game_.File("before.png"), "--shot",
+              "960:" + game_.File("load.png"), "--shot", "1090:" + game_.File("after.png")});
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_EQ(Dumped("fatal_error"), "null,");
 
@@ -96,6 +100,15 @@ TEST_F(DemoSaveLoadTest, TwoSavesFromTheBarAreListedWithTheirDatesAndTheSecondLo
         EXPECT_EQ(NumberAt(shot, slot, 0, 2), slot);
         EXPECT_EQ(NumberAt(shot, slot, 2, 4), -1);
         EXPECT_EQ(DigitAt(shot, kListX + kChapterX, kListY + kRowStep * slot + 8), -1);
+    }
+
+    // The loaded game shows the street again, as it was before the load screen opened.
+    platform::DecodedImage before, after;
+    ASSERT_TRUE(LoadShot("before.png", &before));
+    ASSERT_TRUE(LoadShot("after.png", &after));
+    for (const auto& [x, y] : {std::pair{5, 100}, std::pair{600, 250}, std::pair{40, 200}}) {
+        const demo_test::Rgb b = PixelAt(before, x, y), a = PixelAt(after, x, y);
+        EXPECT_EQ(std::tuple(b.r, b.g, b.b), std::tuple(a.r, a.g, a.b)) << x << ", " << y;
     }
 
     // The second save was made on the third line; the game read on to the fourth before the
