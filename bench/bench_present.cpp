@@ -2,9 +2,11 @@
 // manager) left on its title screen, measured from outside through /proc: the share of one
 // core it uses, its resident memory and its thread count. The reference in the same run is the
 // same game on SDL's dummy video driver, which composes every frame but presents nothing: the
-// difference is what presenting costs, and its threads are the engine's own.
+// difference is what presenting costs, and its threads are the engine's own. And the CPU time
+// of one steady title frame, from velmora-replay runs of two lengths on the virtual clock.
 #include <benchmark/benchmark.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,8 +91,7 @@ class Game {
 };
 
 // CPU share over kMeasure after kSettle, and memory and threads at the end.
-bool Measure(const fs::path& bin, const std::vector<std::string>& env, Usage* out,
-             double* share) {
+bool Measure(const fs::path& bin, const std::vector<std::string>& env, Usage* out, double* share) {
     Game game(bin, env);
     std::this_thread::sleep_for(kSettle);
     if (!game.Alive()) return false;
@@ -132,6 +133,51 @@ void BM_StillTitleScreen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StillTitleScreen)->Iterations(1)->Unit(benchmark::kSecond);
+
+// CPU seconds (user + system) of a headless velmora-replay run of the demo game's title.
+double ReplaySeconds(const fs::path& bin, const fs::path& game, int frames) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        putenv(const_cast<char*>("SDL_VIDEODRIVER=dummy"));
+        putenv(const_cast<char*>("SDL_AUDIODRIVER=dummy"));
+        if (!freopen("/dev/null", "w", stdout)) _exit(127);
+        const std::string count = std::to_string(frames);
+        execl((bin / "velmora-replay").c_str(), "velmora-replay", "--game", game.c_str(),
+              "--frames", count.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void BM_SteadyTitleFrame(benchmark::State& state) {
+    const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+    char pattern[] = "/tmp/velmora_frame_XXXXXX";
+    const fs::path game = mkdtemp(pattern);
+    fs::copy_file(bin / "demo.adf", game / "demo.adf");
+    // The title is still after its fades; the longer run adds only steady frames.
+    constexpr int kShort = 600, kLong = 3600;
+    for (auto _ : state) {
+        const double shortRun = ReplaySeconds(bin, game, kShort);
+        const double longRun = ReplaySeconds(bin, game, kLong);
+        if (shortRun < 0 || longRun < 0) {
+            state.SkipWithError("velmora-replay failed");
+            break;
+        }
+        const double frame = (longRun - shortRun) / (kLong - kShort);
+        state.counters["frame_us"] = frame * 1e6;
+        // Of the 0.3 ms a steady frame may take.
+        state.counters["budget_ratio"] = frame > 0 ? 300e-6 / frame : 0;
+    }
+    fs::remove_all(game);
+}
+BENCHMARK(BM_SteadyTitleFrame)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
