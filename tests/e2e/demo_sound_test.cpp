@@ -1,5 +1,5 @@
-// The demo game's sound, captured by velmora-replay --audio: the title music from the frames
-// after the system script starts, and silence once the click has ended the game.
+// The demo game's sound, captured by velmora-replay --audio: the title music from the frame
+// that starts it, the quit button's click, and silence once the game has ended.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,7 +55,7 @@ double Loudness(const Wave& wave, std::size_t first, std::size_t last) {
     return last > first ? std::sqrt(sum / (2.0 * (last - first))) : 0.0;
 }
 
-TEST(DemoGameSound, TheTitleMusicPlaysFromTheScriptsStartAndSilenceFollowsTheQuit) {
+TEST(DemoGameSound, TheTitleMusicStartsOnItsFrameAndSilenceFollowsTheQuit) {
     ScratchFolder game, temp;
     e2e::InstallProgram("demo.adf", game);
     // Music is streamed from plain files beside the game.
@@ -74,11 +74,19 @@ TEST(DemoGameSound, TheTitleMusicPlaysFromTheScriptsStartAndSilenceFollowsTheQui
     // The game quits in frame 251: the capture ends with that frame.
     auto frame = [&](int n) { return static_cast<std::size_t>(n) * wave.rate / 60; };
     EXPECT_EQ(wave.samples.size(), 2 * frame(252));
-    // Nothing sounds before the system script runs; its first frames start the music.
-    EXPECT_EQ(Loudness(wave, 0, frame(30)), 0.0);
+    // The title starts the music in frame 33, so the first sound is at the start of that frame's
+    // share of the samples (give or take the tune's first near-silent samples).
+    std::size_t first = 0;
+    while (2 * first < wave.samples.size() && wave.samples[2 * first] == 0 &&
+           wave.samples[2 * first + 1] == 0) {
+        ++first;
+    }
+    EXPECT_GE(first, frame(33));
+    EXPECT_LT(first, frame(33) + 16);
     EXPECT_GT(Loudness(wave, frame(35), frame(60)), 300.0);
     EXPECT_GT(Loudness(wave, frame(200), frame(250)), 300.0);
-    // The quit button stops the music in frame 250: silence to the end.
+    // The quit button stops the music and clicks in frame 250; the game ends in frame 251.
+    EXPECT_GT(Loudness(wave, frame(250), frame(251)), 0.0);
     EXPECT_EQ(Loudness(wave, frame(251), frame(252)), 0.0);
 }
 
