@@ -189,6 +189,9 @@ HRESULT SoundBuffer::Lock(DWORD offset, DWORD bytes, void** region1, DWORD* byte
     if (flags & DSBLOCK_FROMWRITECURSOR) offset = WriteFrame() * format_.nBlockAlign;
     if (flags & DSBLOCK_ENTIREBUFFER) bytes = bytes_;
     if (offset >= bytes_ || bytes == 0 || bytes > bytes_) return DSERR_INVALIDPARAM;
+    // A lock while playing makes this a buffer its writer keeps filled, also when what it then
+    // writes is nothing.
+    if (playing_) written_while_playing_ = true;
     const DWORD first = std::min(bytes, bytes_ - offset);
     *region1 = data_.get() + offset;
     *bytes1 = first;
