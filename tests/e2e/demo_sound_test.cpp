@@ -82,7 +82,8 @@ TEST(DemoGameSound, TheTitleMusicStartsOnItsFrameAndSilenceFollowsTheQuit) {
            wave.samples[2 * first + 1] == 0) {
         ++first;
     }
-    const int start_frame = static_cast<int>(first * 60 / wave.rate);
+    int start_frame = 0;
+    while (frame(start_frame + 1) <= first) ++start_frame;
     EXPECT_GE(start_frame, 31);
     EXPECT_LE(start_frame, 34);
     EXPECT_LT(first, frame(start_frame) + 16);
