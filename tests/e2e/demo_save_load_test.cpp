@@ -19,11 +19,12 @@ using demo_test::PixelAt;
 // The title's start button; clicks on the story go to the middle of the screen. The bar's save
 // and load buttons sit at (516, 350) and (574, 350), 56 x 22; the screens' rows at (120, 110),
 // 44 apart, 400 x 40.
-constexpr char kSaveTwiceThenLoad[] =
+constexpr char kSaveOnLineTwo[] =
     "240 move 320 288\n250 press mouse left\n251 release mouse left\n"
-    "252 move 320 200\n400 press mouse left\n401 release mouse left\n"  // line 2
-    "460 move 544 361\n461 press mouse left\n462 release mouse left\n"  // save
-    "530 move 300 130\n531 press mouse left\n532 release mouse left\n"  // into slot 0
+    "252 move 320 200\n400 press mouse left\n401 release mouse left\n"   // line 2
+    "460 move 544 361\n461 press mouse left\n462 release mouse left\n"   // save
+    "530 move 300 130\n531 press mouse left\n532 release mouse left\n";  // into slot 0
+constexpr char kSaveOnLineThreeThenLoad[] =
     "540 move 320 200\n600 press mouse left\n601 release mouse left\n"  // line 3
     "700 move 544 361\n701 press mouse left\n702 release mouse left\n"  // save
     "770 move 300 174\n771 press mouse left\n772 release mouse left\n"  // into slot 1
@@ -31,6 +32,7 @@ constexpr char kSaveTwiceThenLoad[] =
     "900 move 602 361\n901 press mouse left\n902 release mouse left\n"  // load
     "940 move 630 20\n"
     "970 move 300 174\n971 press mouse left\n972 release mouse left\n";  // slot 1
+constexpr char kLineTwo[] = "\"「カイ、遅いよ。もう電車、行っちゃった」\\n\"";
 constexpr char kLineThree[] = "\"「ごめん。でも、見せたいものがあるんだ」\\n\"";
 
 constexpr int kListX = 120, kListY = 110, kRowStep = 44;
@@ -71,7 +73,7 @@ class DemoSaveLoadTest : public DemoGameTest {};
 
 TEST_F(DemoSaveLoadTest, TwoSavesFromTheBarAreListedWithTheirDatesAndTheSecondLoads) {
     e2e::ProgramResult result =
-        Play(kSaveTwiceThenLoad,
+        Play(std::string(kSaveOnLineTwo) + kSaveOnLineThreeThenLoad,
              {"--frames", "1100", "--shot", "890:" + game_.File("before.png"), "--shot",
               "960:" + game_.File("load.png"), "--shot", "1090:" + game_.File("after.png")});
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
@@ -117,6 +119,36 @@ TEST_F(DemoSaveLoadTest, TwoSavesFromTheBarAreListedWithTheirDatesAndTheSecondLo
     EXPECT_NE(story.find(std::string("\"text\": ") + kLineThree), std::string::npos) << story;
     EXPECT_NE(story.find("\"history\": 3,"), std::string::npos) << story;
     EXPECT_NE(story.find("\"window\": \"wait_click\""), std::string::npos) << story;
+}
+
+TEST_F(DemoSaveLoadTest, TheTitlesLoadButtonGoesOnWithASavedGameOrBackToTheMenu) {
+    // A first run saves on the second line into slot 0 and stops.
+    ASSERT_EQ(Play(kSaveOnLineTwo, {"--frames", "560"}).exit_code, 0);
+    ASSERT_NE(game_.Read("save_000.sav"), "");
+
+    // The load screen from the title (its load button at (220, 314), 200 x 36): a click on the
+    // empty row 1 does nothing, a right click goes back to the menu, whose load button opens
+    // the screen again; row 0 then loads the save, which goes on at its line.
+    e2e::ProgramResult result = Play(
+        "240 move 320 330\n250 press mouse left\n251 release mouse left\n"
+        "300 move 300 174\n301 press mouse left\n302 release mouse left\n"
+        "320 press mouse right\n321 release mouse right\n"
+        "360 move 320 330\n370 press mouse left\n371 release mouse left\n"
+        "420 move 300 130\n421 press mouse left\n422 release mouse left\n"
+        "430 move 320 200\n",
+        {"--frames", "600", "--shot", "290:" + game_.File("screen.png"), "--shot",
+         "350:" + game_.File("menu.png")});
+    ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_EQ(Dumped("fatal_error"), "null,");
+    // The screen's panel covers the title's sky, and is gone after the right click.
+    platform::DecodedImage screen, menu;
+    ASSERT_TRUE(LoadShot("screen.png", &screen));
+    ASSERT_TRUE(LoadShot("menu.png", &menu));
+    EXPECT_LT(PixelAt(screen, 100, 60).r, 100);
+    EXPECT_GT(PixelAt(menu, 100, 60).r, 150);
+    const std::string story = Dumped("story");
+    EXPECT_NE(story.find(std::string("\"text\": ") + kLineTwo), std::string::npos) << story;
+    EXPECT_NE(story.find("\"history\": 2,"), std::string::npos) << story;
 }
 
 }  // namespace
