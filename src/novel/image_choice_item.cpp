@@ -68,8 +68,10 @@ void ImageChoiceItem::SetHover(int hovered) {
     hovered_ = hovered;
 }
 
+// The window reports the pointer before a new item's first event: an item that opens under
+// the mouse starts hovered.
 void ImageChoiceItem::EnterShown() {
-    StartAnimation(kNormal);
+    StartAnimation(hovered_ ? kHover : kNormal);
     ChoiceItem::EnterShown();
 }
 

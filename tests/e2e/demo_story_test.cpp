@@ -42,12 +42,15 @@ TEST_F(DemoStoryTest, ClicksReadTheWholeChapterAndTheTitleComesBack) {
              {"--frames", "2700", "--shot", "700:" + game_.File("mid.png")});
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_EQ(Dumped("fatal_error"), "null,");
-    EXPECT_NE(ReadFlags().find("\"ReadedFlags\":[10,11,12,13,14,15,16,17,18,19]"),
+    // The clicks at the pointer's place take the shopping street, the lantern and, off the map's
+    // destinations, the pier.
+    EXPECT_NE(ReadFlags().find("\"ReadedFlags\":[10,11,12,13,14,15,16,17,18,19,30,32,33,34,36]"),
               std::string::npos)
         << ReadFlags();
     const std::string story = Story();
     EXPECT_NE(story.find("\"file\": \"chapter1.bin\""), std::string::npos) << story;
-    EXPECT_NE(story.find("\"history\": 10"), std::string::npos) << story;
+    // The return from the detour of choices emptied the history: the shore's six lines remain.
+    EXPECT_NE(story.find("\"history\": 6"), std::string::npos) << story;
     EXPECT_NE(story.find(std::string("\"text\": ") + kLastLine), std::string::npos) << story;
 
     // Mid-chapter the panel is in front of the street and the text is on it.
@@ -61,8 +64,8 @@ TEST_F(DemoStoryTest, ClicksReadTheWholeChapterAndTheTitleComesBack) {
 }
 
 TEST_F(DemoStoryTest, CtrlSkipsExactlyTheLinesTheFirstReadingRead) {
-    // The first reading stops partway, at the frame limit.
-    ASSERT_EQ(Play(std::string(kStart) + Clicks(400, 50, 5), {"--frames", "700"}).exit_code, 0);
+    // The first reading stops partway, at the frame limit, before the chapter's first choice.
+    ASSERT_EQ(Play(std::string(kStart) + Clicks(400, 50, 4), {"--frames", "700"}).exit_code, 0);
     const std::string first = ReadFlags();
     int read = 0;
     while (first.find(std::to_string(10 + read)) != std::string::npos) ++read;
@@ -79,11 +82,14 @@ TEST_F(DemoStoryTest, CtrlSkipsExactlyTheLinesTheFirstReadingRead) {
         << "read before: " << read << ", " << second;
     EXPECT_EQ(ReadFlags(), first);
 
-    // With every line read, Ctrl carries the whole chapter to its end without a click.
+    // With every line read, Ctrl carries the whole chapter to its end; only the choices and the
+    // map wait for their clicks.
     ASSERT_EQ(Play(std::string(kStart) + Clicks(300, 50, 40), {"--frames", "2500"}).exit_code, 0);
-    ASSERT_NE(ReadFlags().find("19]"), std::string::npos) << ReadFlags();
-    ASSERT_EQ(
-        Play(std::string(kStart) + "245 press key Left Ctrl\n", {"--frames", "600"}).exit_code, 0);
+    ASSERT_NE(ReadFlags().find("19,"), std::string::npos) << ReadFlags();
+    ASSERT_EQ(Play(std::string(kStart) + "245 press key Left Ctrl\n" + Clicks(300, 20, 12),
+                   {"--frames", "600"})
+                  .exit_code,
+              0);
     EXPECT_NE(Story().find(std::string("\"text\": ") + kLastLine), std::string::npos) << Story();
 }
 

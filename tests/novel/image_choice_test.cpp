@@ -150,6 +150,16 @@ TEST_F(ImageChoiceMenu, HoverStartsItsAnimationUntilTheChoiceIsTaken) {
     EXPECT_EQ(G(5), 1);
 }
 
+TEST_F(ImageChoiceMenu, AnItemThatOpensUnderTheMouseStartsHovered) {
+    MoveTo(320, 120);
+    Step();
+    MessageWindow* window = Show(kImageMenu);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(Item(window, 1), nullptr);
+    EXPECT_EQ(Item(window, 0)->Cut(), 0);
+    EXPECT_EQ(Item(window, 1)->Cut(), 1);
+}
+
 TEST_F(ImageChoiceMenu, TheChosenAndTheOtherItemEndWithTheirAnimations) {
     MessageWindow* window = Show(kImageMenu);
     ASSERT_NE(window, nullptr);

@@ -11,13 +11,6 @@ void Put16(std::vector<std::uint8_t>& out, int v) {
     out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
 }
 
-bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
 // Function-local so registration from other files' static initialisers finds it built.
 std::vector<ArtSetWriter>& ArtSetTable() {
     static std::vector<ArtSetWriter> table;
@@ -25,6 +18,13 @@ std::vector<ArtSetWriter>& ArtSetTable() {
 }
 
 }  // namespace
+
+bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
 
 void Frame(Picture& p, int x0, int y0, int w, int h, Colour fill, Colour edge, int border) {
     for (int y = 0; y < h; ++y) {
@@ -74,7 +74,7 @@ bool WriteTga(const std::string& path, const Picture& p) {
         out.push_back(static_cast<std::uint8_t>(c >> 16));
         out.push_back(static_cast<std::uint8_t>(c >> 24));
     }
-    return WriteFile(path, out);
+    return WriteBytes(path, out);
 }
 
 bool WriteCuts(const std::string& path, const std::vector<CutRecord>& cuts) {
@@ -85,7 +85,7 @@ bool WriteCuts(const std::string& path, const std::vector<CutRecord>& cuts) {
     for (const CutRecord& c : cuts) {
         for (int v : {c.x, c.y, c.w, c.h, c.origin_x, c.origin_y}) Put16(out, v);
     }
-    return WriteFile(path, out);
+    return WriteBytes(path, out);
 }
 
 bool RegisterArtSet(ArtSetWriter writer) {

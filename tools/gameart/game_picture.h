@@ -40,6 +40,9 @@ struct CutRecord {
     int x, y, w, h, origin_x, origin_y;
 };
 
+// The bytes as a whole file.
+bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
 // A "QUARLEN_TEX_CUT_" file.
 bool WriteCuts(const std::string& path, const std::vector<CutRecord>& cuts);
 
