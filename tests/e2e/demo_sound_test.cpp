@@ -1,5 +1,6 @@
 // The demo game's sound, captured by velmora-replay --audio: the title music from the frame
-// that starts it, the quit button's click, and silence once the game has ended.
+// that starts it, the quit button's click, silence once the game has ended, and a voiced line
+// of the first chapter speaking from its frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,6 +93,46 @@ TEST(DemoGameSound, TheTitleMusicStartsOnItsFrameAndSilenceFollowsTheQuit) {
     // The quit button stops the music and clicks in frame 250; the game ends in frame 251.
     EXPECT_GT(Loudness(wave, frame(250), frame(251)), 0.0);
     EXPECT_EQ(Loudness(wave, frame(251), frame(252)), 0.0);
+}
+
+// The frames [from, to) of each stretch of sound after `after`: {first frame, frame after}.
+std::vector<std::pair<int, int>> SoundingStretches(const Wave& wave, int after, int frames) {
+    auto frame = [&](int n) { return static_cast<std::size_t>(n) * wave.rate / 60; };
+    std::vector<std::pair<int, int>> stretches;
+    for (int f = after; f < frames; ++f) {
+        const bool on = Loudness(wave, frame(f), frame(f + 1)) > 0.0;
+        if (on && (stretches.empty() || stretches.back().second != f)) stretches.push_back({f, f});
+        if (on) stretches.back().second = f + 1;
+    }
+    return stretches;
+}
+
+TEST(DemoGameSound, AVoicedLineSpeaksFromTheFrameItIsShownForTheVoicesLength) {
+    ScratchFolder game, temp;
+    e2e::InstallProgram("demo.adf", game);
+    // Start from the title; the first click in the chapter goes on to Mio's line, voice v01_001
+    // (1.6 seconds), the next to Kai's. Without the music files the story is silent otherwise.
+    game.Write("input.txt",
+               "240 move 320 288\n250 press mouse left\n251 release mouse left\n"
+               "400 press mouse left\n401 release mouse left\n"
+               "520 press mouse left\n521 release mouse left\n");
+    ProgramResult result = e2e::Run(e2e::BuiltProgram("velmora-replay"),
+                                    {"--game", game.Path(), "--input", game.File("input.txt"),
+                                     "--frames", "700", "--audio", game.File("run.wav")},
+                                    {}, temp.Path(), 60000);
+    ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+    Wave wave;
+    ASSERT_TRUE(ReadWave(game.Read("run.wav"), &wave));
+    const auto stretches = SoundingStretches(wave, 300, 700);
+    ASSERT_GE(stretches.size(), 2u);
+    // The script goes on in the frame after the click, and the voice with it.
+    const auto [start, end] = stretches[0];
+    EXPECT_EQ(start, 401);
+    EXPECT_NEAR(end - start, 96, 1);
+    std::size_t first = static_cast<std::size_t>(start) * wave.rate / 60;
+    while (wave.samples[2 * first] == 0 && wave.samples[2 * first + 1] == 0) ++first;
+    EXPECT_LT(first, static_cast<std::size_t>(start) * wave.rate / 60 + 16);
+    EXPECT_EQ(stretches[1].first, 521);
 }
 
 }  // namespace
