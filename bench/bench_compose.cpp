@@ -137,49 +137,38 @@ void SetPixels(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
-// The picture blended over the whole screen; the reference is pixman OVER.
-void BM_BlendedQuadVsPixmanOver(benchmark::State& state) {
-    DeviceScene scene;
-    PixmanScene pixman;
-    bench::CompareWithReference(
-        state, [&] { scene.Draw(true, true, 0xFFFFFFFF); },
-        [&] { pixman.Composite(PIXMAN_OP_OVER, pixman.src); });
-    SetPixels(state);
-}
-BENCHMARK(BM_BlendedQuadVsPixmanOver)->UseManualTime();
+// One layer drawn by the device beside pixman compositing it with op from the picture or a
+// solid source.
+struct Layer {
+    bool textured, blend;
+    D3DCOLOR color;
+    float farRight;  // below 1: depth-tested and written at every pixel
+    pixman_op_t op;
+    bool solidSource;
+};
 
-// The same with every pixel depth-tested and written.
-void BM_DepthTestedQuadVsPixmanOver(benchmark::State& state) {
+void BM_LayerVsPixman(benchmark::State& state, Layer layer) {
     DeviceScene scene;
     PixmanScene pixman;
     bench::CompareWithReference(
-        state, [&] { scene.Draw(true, true, 0xFFFFFFFF, 0.5f); },
-        [&] { pixman.Composite(PIXMAN_OP_OVER, pixman.src); });
+        state, [&] { scene.Draw(layer.textured, layer.blend, layer.color, layer.farRight); },
+        [&] { pixman.Composite(layer.op, layer.solidSource ? pixman.solid : pixman.src); });
     SetPixels(state);
 }
-BENCHMARK(BM_DepthTestedQuadVsPixmanOver)->UseManualTime();
-
-// A translucent colour layer; the reference is pixman OVER with a solid source.
-void BM_SolidLayerVsPixmanOver(benchmark::State& state) {
-    DeviceScene scene;
-    PixmanScene pixman;
-    bench::CompareWithReference(
-        state, [&] { scene.Draw(false, true, 0x80402010); },
-        [&] { pixman.Composite(PIXMAN_OP_OVER, pixman.solid); });
-    SetPixels(state);
-}
-BENCHMARK(BM_SolidLayerVsPixmanOver)->UseManualTime();
-
-// The picture copied without blending; the reference is pixman SRC.
-void BM_OpaqueCopyVsPixmanSrc(benchmark::State& state) {
-    DeviceScene scene;
-    PixmanScene pixman;
-    bench::CompareWithReference(
-        state, [&] { scene.Draw(true, false, 0xFFFFFFFF); },
-        [&] { pixman.Composite(PIXMAN_OP_SRC, pixman.src); });
-    SetPixels(state);
-}
-BENCHMARK(BM_OpaqueCopyVsPixmanSrc)->UseManualTime();
+// The picture blended over the whole screen (pixman OVER), the same depth-tested at every
+// pixel, a translucent colour layer (OVER from a solid source), the picture copied (SRC).
+BENCHMARK_CAPTURE(BM_LayerVsPixman, BlendedQuadVsOver,
+                  Layer{true, true, 0xFFFFFFFF, 1.0f, PIXMAN_OP_OVER, false})
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_LayerVsPixman, DepthTestedQuadVsOver,
+                  Layer{true, true, 0xFFFFFFFF, 0.5f, PIXMAN_OP_OVER, false})
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_LayerVsPixman, SolidLayerVsOver,
+                  Layer{false, true, 0x80402010, 1.0f, PIXMAN_OP_OVER, true})
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_LayerVsPixman, OpaqueCopyVsSrc,
+                  Layer{true, false, 0xFFFFFFFF, 1.0f, PIXMAN_OP_SRC, false})
+    ->UseManualTime();
 
 // A screen clear, target and depth; the reference fills the same pixels with pixman_fill.
 void BM_ClearVsPixmanFill(benchmark::State& state) {
