@@ -16,7 +16,7 @@ using demo_test::PixelAt;
 constexpr char kStart[] =
     "240 move 320 288\n250 press mouse left\n251 release mouse left\n"
     "252 move 320 200\n";
-constexpr char kLastLine[] = "\"――第一章　おわり\\n\"";
+constexpr char kLastLine[] = "\"――おわり\\n\"";
 
 // Clicks every `spacing` frames from frame `from` on, `count` of them.
 std::string Clicks(int from, int spacing, int count) {
@@ -36,21 +36,22 @@ class DemoStoryTest : public DemoGameTest {
     std::string Story() const { return Dumped("story"); }
 };
 
-TEST_F(DemoStoryTest, ClicksReadTheWholeChapterAndTheTitleComesBack) {
+TEST_F(DemoStoryTest, ClicksReadBothChaptersToTheLastLine) {
     e2e::ProgramResult result =
         Play(std::string(kStart) + Clicks(400, 50, 44),
              {"--frames", "2700", "--shot", "700:" + game_.File("mid.png")});
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_EQ(Dumped("fatal_error"), "null,");
     // The clicks at the pointer's place take the shopping street, the lantern and, off the map's
-    // destinations, the pier.
-    EXPECT_NE(ReadFlags().find("\"ReadedFlags\":[10,11,12,13,14,15,16,17,18,19,30,32,33,34,36]"),
+    // destinations, the pier, which the second chapter then plays at.
+    EXPECT_NE(ReadFlags().find("\"ReadedFlags\":[10,11,12,13,14,15,16,17,18,19,30,32,33,34,36,"
+                               "40,41,42,43,44,45,46,47,48,49,50,60,62,63,64]"),
               std::string::npos)
         << ReadFlags();
     const std::string story = Story();
-    EXPECT_NE(story.find("\"file\": \"chapter1.bin\""), std::string::npos) << story;
-    // The return from the detour of choices emptied the history: the shore's six lines remain.
-    EXPECT_NE(story.find("\"history\": 6"), std::string::npos) << story;
+    EXPECT_NE(story.find("\"file\": \"chapter2.bin\""), std::string::npos) << story;
+    // The second chapter's voice prefix emptied the history: its fifteen lines remain.
+    EXPECT_NE(story.find("\"history\": 15"), std::string::npos) << story;
     EXPECT_NE(story.find(std::string("\"text\": ") + kLastLine), std::string::npos) << story;
 
     // Mid-chapter the panel is in front of the street and the text is on it.
@@ -82,15 +83,15 @@ TEST_F(DemoStoryTest, CtrlSkipsExactlyTheLinesTheFirstReadingRead) {
         << "read before: " << read << ", " << second;
     EXPECT_EQ(ReadFlags(), first);
 
-    // With every line read, Ctrl carries the whole chapter to its end; only the choices and the
-    // map wait for their clicks.
+    // With every line read, Ctrl carries the whole chapter to its end and on into the second;
+    // only the choices and the map wait for their clicks.
     ASSERT_EQ(Play(std::string(kStart) + Clicks(300, 50, 40), {"--frames", "2500"}).exit_code, 0);
     ASSERT_NE(ReadFlags().find("19,"), std::string::npos) << ReadFlags();
     ASSERT_EQ(Play(std::string(kStart) + "245 press key Left Ctrl\n" + Clicks(300, 20, 12),
                    {"--frames", "600"})
                   .exit_code,
               0);
-    EXPECT_NE(Story().find(std::string("\"text\": ") + kLastLine), std::string::npos) << Story();
+    EXPECT_NE(Story().find("\"file\": \"chapter2.bin\""), std::string::npos) << Story();
 }
 
 TEST_F(DemoStoryTest, TheRightClickMenuPausesTheStoryAndAClickReturnsToIt) {
