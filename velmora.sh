@@ -66,7 +66,7 @@ run_fuzzers() {  # run_fuzzers SECONDS [TARGET...]
         while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do sleep 1; done
         LSAN_OPTIONS=suppressions=tests/fuzz/leak_suppressions.txt \
             "$dir/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 \
-            -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target/" \
+            -report_slow_units=30 -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target/" \
             "build-fuzz/corpus/$target" "$dir/seeds/$target" >"build-fuzz/$target.log" 2>&1 &
     done
     wait || true

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SetGameVariableCount(512);
     SetFlagCounts(64, 64);
     LoadSystemData();
-    std::int32_t sum = 0;
+    std::uint32_t sum = 0;  // wraps: only read to keep the reads
     for (const char* name : kSettings) {
         if (const std::int32_t* value = GetConfigInt(name, 1)) sum += *value;
     }
