@@ -12,13 +12,13 @@ namespace {
 using demo_test::PixelAt;
 
 // The title's start button, two clicks on to the third line, then the bar's save button at
-// (516, 350) and the save screen's first row at (120, 110). The pointer goes back to the
+// (469, 350) and the save screen's first row at (120, 110). The pointer goes back to the
 // middle of the screen, where both runs leave it for their screenshots.
 constexpr char kSaveAtTheThirdLine[] =
     "240 move 320 288\n250 press mouse left\n251 release mouse left\n"
     "252 move 320 200\n400 press mouse left\n401 release mouse left\n"
     "600 press mouse left\n601 release mouse left\n"
-    "700 move 544 361\n701 press mouse left\n702 release mouse left\n"
+    "700 move 497 361\n701 press mouse left\n702 release mouse left\n"
     "770 move 300 130\n771 press mouse left\n772 release mouse left\n780 move 320 200\n";
 // The title's load button, then the load screen's first row.
 constexpr char kLoadFromTheTitle[] =

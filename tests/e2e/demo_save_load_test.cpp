@@ -1,7 +1,9 @@
-// The demo game's window buttons, save and load screens played through velmora-replay: the
-// bar's save button saves the first chapter into two slots at two lines, its load button opens
-// the load screen, whose rows show both saves with the dates their files were written and the
-// chapter from their headers, and a click on the second row goes on from its line.
+// The demo game's window buttons and its save, load and configuration screens played through
+// velmora-replay: the bar's save button saves the first chapter into two slots at two lines,
+// its load button opens the load screen, whose rows show both saves with the dates their files
+// were written and the chapter from their headers, and a click on the second row goes on from
+// its line; the title's load button opens the same screen; the bar's configuration button
+// opens the configuration screen over the story.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -17,19 +19,20 @@ namespace {
 using demo_test::PixelAt;
 
 // The title's start button; clicks on the story go to the middle of the screen. The bar's save
-// and load buttons sit at (516, 350) and (574, 350), 56 x 22; the screens' rows at (120, 110),
+// and load buttons sit at (469, 350) and (526, 350), the configuration button at (583, 350),
+// 56 x 22; the screens' rows at (120, 110),
 // 44 apart, 400 x 40.
 constexpr char kSaveOnLineTwo[] =
     "240 move 320 288\n250 press mouse left\n251 release mouse left\n"
     "252 move 320 200\n400 press mouse left\n401 release mouse left\n"   // line 2
-    "460 move 544 361\n461 press mouse left\n462 release mouse left\n"   // save
+    "460 move 497 361\n461 press mouse left\n462 release mouse left\n"   // save
     "530 move 300 130\n531 press mouse left\n532 release mouse left\n";  // into slot 0
 constexpr char kSaveOnLineThreeThenLoad[] =
     "540 move 320 200\n600 press mouse left\n601 release mouse left\n"  // line 3
-    "700 move 544 361\n701 press mouse left\n702 release mouse left\n"  // save
+    "700 move 497 361\n701 press mouse left\n702 release mouse left\n"  // save
     "770 move 300 174\n771 press mouse left\n772 release mouse left\n"  // into slot 1
     "780 move 320 200\n800 press mouse left\n801 release mouse left\n"  // line 4
-    "900 move 602 361\n901 press mouse left\n902 release mouse left\n"  // load
+    "900 move 554 361\n901 press mouse left\n902 release mouse left\n"  // load
     "940 move 630 20\n"
     "970 move 300 174\n971 press mouse left\n972 release mouse left\n";  // slot 1
 constexpr char kLineTwo[] = "\"「カイ、遅いよ。もう電車、行っちゃった」\\n\"";
@@ -149,6 +152,29 @@ TEST_F(DemoSaveLoadTest, TheTitlesLoadButtonGoesOnWithASavedGameOrBackToTheMenu)
     const std::string story = Dumped("story");
     EXPECT_NE(story.find(std::string("\"text\": ") + kLineTwo), std::string::npos) << story;
     EXPECT_NE(story.find("\"history\": 2,"), std::string::npos) << story;
+}
+
+TEST_F(DemoSaveLoadTest, TheBarsConfigurationButtonChangesASettingAndTheStoryGoesOn) {
+    // On the second line: the configuration button, the music's step cell 3, the back button,
+    // then a click on the story.
+    e2e::ProgramResult result = Play(
+        "240 move 320 288\n250 press mouse left\n251 release mouse left\n"
+        "252 move 320 200\n400 press mouse left\n401 release mouse left\n"
+        "460 move 611 361\n461 press mouse left\n462 release mouse left\n"
+        "530 move 309 102\n531 press mouse left\n532 release mouse left\n"
+        "600 move 480 410\n601 press mouse left\n602 release mouse left\n"
+        "640 move 320 200\n700 press mouse left\n701 release mouse left\n",
+        {"--frames", "800", "--shot", "560:" + game_.File("config.png")});
+    ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_EQ(Dumped("fatal_error"), "null,");
+    EXPECT_NE(Dumped("config").find("\"BGMVolume\":3,"), std::string::npos) << Dumped("config");
+    const std::string story = Dumped("story");
+    EXPECT_NE(story.find(std::string("\"text\": ") + kLineThree), std::string::npos) << story;
+    // The screen's music gauge is 3/10 of 218 pixels wide, blue, in front of the story.
+    platform::DecodedImage shot;
+    ASSERT_TRUE(LoadShot("config.png", &shot));
+    EXPECT_GT(PixelAt(shot, 240 + 62, 121).b, 150);
+    EXPECT_LT(PixelAt(shot, 240 + 68, 121).b, 120);
 }
 
 }  // namespace
