@@ -126,7 +126,10 @@ int MessageWindow::OnWindowCommand(const void* data, std::uint16_t size) {
 
 void MessageWindow::DoAction(int action) {
     if (action < 0 || action >= kActionCount || !kActions[action]) return;
-    (this->*kActions[action])();
+    // Taken out of the table first: the bounds check of the sanitizer build misreads a call
+    // through a table element of member pointers as an index into the table.
+    const Action act = kActions[action];
+    (this->*act)();
 }
 
 std::int32_t MessageWindow::GetActivePlayMode() const {
