@@ -13,15 +13,13 @@
 namespace {
 
 // A child of the window that records the first integer of every notification (task message 10)
-// and the mask of every control-group command (message 13) it receives.
+// it receives.
 class ButtonProbe : public Task {
   public:
     explicit ButtonProbe(Task* owner) : Task(owner) {
         SetMessageHandler(kMsgWindowCommand, &ButtonProbe::OnNotify);
-        SetMessageHandler(kMsgWindowButtonCommand, &ButtonProbe::OnCommand);
     }
     std::vector<std::int32_t> notified;
-    std::uint32_t groups_on = 0;
 
   private:
     int OnNotify(const void* data, std::uint16_t size) {
@@ -29,15 +27,6 @@ class ButtonProbe : public Task {
         if (size == sizeof v) {
             std::memcpy(v, data, sizeof v);
             notified.push_back(v[0]);
-        }
-        return 0;
-    }
-    int OnCommand(const void* data, std::uint16_t size) {
-        std::int32_t v[6];
-        if (size != sizeof v) return 0;
-        std::memcpy(v, data, sizeof v);
-        if (v[1] == 3 && v[2] >= 0 && v[2] < 32) {
-            groups_on = v[3] ? groups_on | (1u << v[2]) : groups_on & ~(1u << v[2]);
         }
         return 0;
     }

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "frame/pointer_listener.h"
 #include "render2d/render_queue.h"
 #include "render2d/sprite_drawer.h"
+#include "save/font_face.h"
 #include "window_fixture.h"
 
 namespace {
@@ -205,6 +208,57 @@ TEST_F(MessageWindowTest, TextAreasAreLaidOutFromTheSystemConstants) {
     EXPECT_EQ(last->x, 256);
     EXPECT_EQ(last->y, 160 + 3 * 32);
     EXPECT_EQ(canvas->BoxCount(), 10);
+}
+
+TEST_F(MessageWindowTest, AFontChangeRedrawsTheCanvasInTheNewFace) {
+    MessageWindow* window = Open("'J' \"one\", \"Aki\"\n yield 7\n yield 2\n");
+    ASSERT_NE(window, nullptr);
+    Step(2);
+    const TextBox* box = render_.queue_->Canvas(0)->Box(window->MessageBox());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->face, GetFontFace(0));
+    *GetConfigInt("FontStyle", 0) = 1;
+    MarkFontChanged();
+    Step();
+    EXPECT_EQ(box->face, GetFontFace(1));
+    EXPECT_EQ(BoxText(window->MessageBox()), "one\n");
+    *GetConfigInt("FontStyle", 0) = 0;
+}
+
+TEST_F(MessageWindowTest, AWaitSwitchesOffTheButtonsThatCannotBeUsedAndTellsTheScript) {
+    // Button 0's control groups follow the mask the window writes to output slot 0.
+    class Buttons : public Task {
+      public:
+        explicit Buttons(Task* owner) : Task(owner) {
+            SetMessageHandler(kMsgWindowButtonCommand, &Buttons::OnCommand);
+        }
+        std::uint32_t on = 0;
+
+      private:
+        int OnCommand(const void* data, std::uint16_t size) {
+            std::int32_t v[6];
+            if (size != sizeof v) return 0;
+            std::memcpy(v, data, sizeof v);
+            if (v[0] == 0 && v[1] == 3 && v[2] >= 0 && v[2] < 32) {
+                on = v[3] ? on | (1u << v[2]) : on & ~(1u << v[2]);
+            }
+            return 0;
+        }
+    };
+    BindOutputVariable(0, 20);
+    MessageWindow* window = Open(
+        "'B' 0\n 'B' 1\n 'B' 2\n 'B' 3\n 'B' 4\n 'B' 5\n 'B' 6\n"
+        "'I' 3\n 'J' \"one\", \"Aki\"\n yield 7\n yield 2\n",
+        0, 0x3F);
+    ASSERT_NE(window, nullptr);
+    auto* buttons = new Buttons(window);
+    buttons->AttachToOwner();
+    Step(2);
+    ASSERT_EQ(window->State(), MessageWindow::kStateWaitClick);
+    // The only entry, unread, without voice: no skip (1), no backlog (3, 4), no replay (5);
+    // bit 6 is outside the mask the window was opened with.
+    EXPECT_EQ(G(20), 0x5);
+    EXPECT_EQ(buttons->on, 0x5u);
 }
 
 }  // namespace

@@ -239,4 +239,22 @@ TEST_F(StoryCommandsTest, TextsAndVoicePrefixResolveAgainstTheScriptThatHeldThem
     EXPECT_EQ(window->VoiceFileName(1234), "vp_234.wav");
 }
 
+TEST_F(StoryCommandsTest, ThePairTableLoadsABackgroundAndTellsItsValue) {
+    render_.Put("sky.bmp", test_support::Bmp24(32, 24, [](int, int) { return 0x3366CCu; }));
+    SetNamedString(5, "sky.bmp");
+    AddPairTableRow();
+    AddPairTableEntry(5, 42);
+    BindOutputVariable(1, 21);
+    ASSERT_NE(Open("'L' 3, 3\n MOV G[6], G[21]\n 'L' 0, 0\n yield 2\n"), nullptr);
+    Step();
+    EXPECT_EQ(G(6), 0);  // outside the table: nothing
+    EXPECT_EQ(G(21), 42);
+    EXPECT_EQ(Scene().background_id, 5);
+    std::int32_t w = 0, h = 0;
+    render_.queue_->GetSheetSize(6, w, h);
+    EXPECT_EQ(w, 32);
+    EXPECT_EQ(h, 24);
+    ClearScriptTables();
+}
+
 }  // namespace
