@@ -12,6 +12,7 @@
 #include "novel/message_window.h"
 #include "platform/host_seam.h"
 #include "platform/text_encoding.h"
+#include "render2d/render_queue.h"
 #include "save/chunk_store.h"
 #include "save/data_chunk.h"
 #include "save/save_context.h"
@@ -95,8 +96,12 @@ void CaptureStory() {
     last_story.mode = window->ModeByte();
     last_story.play_mode = window->PlayMode();
     last_story.history = CurrentAVGState().MessageCount();
-    last_story.name = platform::Cp932ToUtf8(window->ShownName());
-    last_story.text = platform::Cp932ToUtf8(window->TypedText());
+    // The boxes' texts are what the screen shows: the typed line, or a backlog entry.
+    const TextCanvas* canvas = GetRenderQueue()->Canvas(0);
+    const TextBox* name = canvas ? canvas->Box(window->NameBox()) : nullptr;
+    const TextBox* text = canvas ? canvas->Box(window->MessageBox()) : nullptr;
+    last_story.name = name ? platform::Cp932ToUtf8(name->text) : std::string();
+    last_story.text = text ? platform::Cp932ToUtf8(text->text) : std::string();
 }
 
 std::string StoryJson() {
