@@ -45,26 +45,6 @@ std::string Quote(const std::string& cp932) {
     return out + "\"";
 }
 
-// A JSON string of UTF-8 text: quotes, backslashes and control bytes escaped, the rest as is.
-std::string QuoteUtf8(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 // The story as the last frame with a window showed it; the window is gone by the time the
 // dump is written.
 struct StoryState {
@@ -100,18 +80,18 @@ void CaptureStory() {
     const TextCanvas* canvas = GetRenderQueue()->Canvas(0);
     const TextBox* name = canvas ? canvas->Box(window->NameBox()) : nullptr;
     const TextBox* text = canvas ? canvas->Box(window->MessageBox()) : nullptr;
-    last_story.name = name ? platform::Cp932ToUtf8(name->text) : std::string();
-    last_story.text = text ? platform::Cp932ToUtf8(text->text) : std::string();
+    last_story.name = name ? name->text : std::string();
+    last_story.text = text ? text->text : std::string();
 }
 
 std::string StoryJson() {
     if (!last_story.window) return "null";
     const StoryState& s = last_story;
-    return "{\"file\": " + QuoteUtf8(s.file) + ", \"window\": \"" + WindowStateName(s.state) +
+    return "{\"file\": " + Quote(s.file) + ", \"window\": \"" + WindowStateName(s.state) +
            "\", \"mode\": " + std::to_string(s.mode) +
            ", \"play_mode\": " + std::to_string(s.play_mode) +
-           ", \"history\": " + std::to_string(s.history) + ", \"name\": " + QuoteUtf8(s.name) +
-           ", \"text\": " + QuoteUtf8(s.text) + "}";
+           ", \"history\": " + std::to_string(s.history) + ", \"name\": " + Quote(s.name) +
+           ", \"text\": " + Quote(s.text) + "}";
 }
 
 std::int32_t ReadI32(const std::uint8_t* p) {
