@@ -94,10 +94,10 @@ TEST_F(DemoStoryTest, CtrlSkipsExactlyTheLinesTheFirstReadingRead) {
     EXPECT_NE(Story().find("\"file\": \"chapter2.bin\""), std::string::npos) << Story();
 }
 
-TEST_F(DemoStoryTest, TheRightClickMenuPausesTheStoryAndAnotherRightClickReturnsToIt) {
+TEST_F(DemoStoryTest, TheRightClickMenuPausesTheStoryAndAClickReturnsToIt) {
     const std::string input = std::string(kStart) + Clicks(400, 60, 2) +
-                              "600 press mouse right\n601 release mouse right\n"
-                              "700 press mouse right\n701 release mouse right\n";
+                              "600 press mouse right\n601 release mouse right\n" +
+                              Clicks(700, 60, 1);
     // While the menu is up the screen is dimmed and the window takes no input.
     ASSERT_EQ(Play(input, {"--frames", "640", "--shot", "620:" + game_.File("menu.png")}).exit_code,
               0);
@@ -110,42 +110,11 @@ TEST_F(DemoStoryTest, TheRightClickMenuPausesTheStoryAndAnotherRightClickReturns
     ASSERT_NE(at, std::string::npos);
     const std::string history = held.substr(at, held.find(',', at) - at);
 
-    // The second right click ends the menu; the story is back on the same line, waiting.
+    // The click ends the menu; the story is back on the same line, waiting.
     ASSERT_EQ(Play(input, {"--frames", "760"}).exit_code, 0);
     const std::string back = Story();
     EXPECT_NE(back.find("\"window\": \"wait_click\""), std::string::npos) << back;
     EXPECT_NE(back.find(history), std::string::npos) << history << " " << back;
-}
-
-// The right-click menu's buttons, 64 pixels wide from x 152, 88 apart, at y 200.
-std::string MenuButton(int frame, int button) {
-    const int x = 152 + 88 * button + 32;
-    return std::to_string(frame - 10) + " move " + std::to_string(x) + " 232\n" +
-           std::to_string(frame) + " press mouse left\n" + std::to_string(frame + 1) +
-           " release mouse left\n" + std::to_string(frame + 2) + " move 600 20\n";
-}
-
-TEST_F(DemoStoryTest, TheMenusAutoButtonReadsOnWithoutClicks) {
-    const std::string input = std::string(kStart) + Clicks(400, 60, 1) +
-                              "500 press mouse right\n501 release mouse right\n" +
-                              MenuButton(560, 0);
-    ASSERT_EQ(Play(input, {"--frames", "1600"}).exit_code, 0);
-    const std::string story = Story();
-    EXPECT_NE(story.find("\"play_mode\": 2"), std::string::npos) << story;
-    // One click read the first line; auto mode read six more.
-    EXPECT_NE(ReadFlags().find("10,11,12,13,14,15,16"), std::string::npos) << ReadFlags();
-}
-
-TEST_F(DemoStoryTest, TheMenusBacklogButtonShowsTheLineBefore) {
-    const std::string input = std::string(kStart) + Clicks(400, 60, 1) +
-                              "500 press mouse right\n501 release mouse right\n" +
-                              MenuButton(560, 1);
-    ASSERT_EQ(Play(input, {"--frames", "620"}).exit_code, 0);
-    const std::string story = Story();
-    EXPECT_NE(story.find("\"window\": \"wait_click\""), std::string::npos) << story;
-    EXPECT_NE(story.find("\"history\": 2"), std::string::npos) << story;
-    EXPECT_NE(story.find("\"text\": \"夏の終わりの夕暮れ。"), std::string::npos) << story;
-    EXPECT_NE(story.find("\"name\": \"\""), std::string::npos) << story;
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
 // The first chapter's pictures: an evening street and the shore at night as backgrounds, the
 // two speakers as characters with transparent surroundings, the panel behind the message
-// window's text with the right-click menu's buttons, and the one full-screen cut through which
-// a control draws the background.
+// window's text, and the one full-screen cut through which a control draws the background.
 #include <cmath>
-#include <cstdlib>
-#include <vector>
 
 #include "game_picture.h"
 
@@ -80,75 +77,24 @@ Picture Figure(std::uint32_t hair, std::uint32_t clothes) {
     return p;
 }
 
-constexpr int kIcon = 64;  // the right-click menu's buttons and pictograms, in a row
-
-// A 64 x 64 button face: normal, hover (lighter) or pressed (darker).
-void ButtonFace(Picture& p, int left, int top, int shade) {
-    for (int y = 0; y < kIcon; ++y) {
-        for (int x = 0; x < kIcon; ++x) {
-            const bool rim = x < 3 || y < 3 || x >= kIcon - 3 || y >= kIcon - 3;
-            p.Set(left + x, top + y,
-                  rim ? Rgb(220, 210, 250) : Rgb(40 + shade, 40 + shade, 80 + shade, 230));
-        }
-    }
-}
-
-// The pictograms of the menu: auto (two arrows), backlog (lines), voice (a speaker), back (X).
-bool IconInk(int icon, int x, int y) {
-    const int cx = x - kIcon / 2, cy = y - kIcon / 2;
-    switch (icon) {
-        case 0: {
-            const int ax = x < kIcon / 2 ? x - 12 : x - 32;
-            return ax >= 0 && ax < 20 && std::abs(cy) <= 20 - ax;
-        }
-        case 1:
-            return x >= 14 && x < 50 && (y - 16) % 12 < 5 && y >= 16 && y < 50;
-        case 2:
-            return (x >= 14 && x < 26 && std::abs(cy) <= 8) ||
-                   (x >= 26 && x < 42 && std::abs(cy) <= 8 + (x - 26));
-        default:
-            return std::abs(std::abs(cx) - std::abs(cy)) <= 3 && std::abs(cx) <= 18;
-    }
-}
-
-// Row 0: a dark, half-transparent panel with a lighter rim, behind the name and the text.
-// Row 1: the menu's three button faces and four pictograms.
-Picture StoryUi() {
-    Picture p(608, 128 + kIcon);
+// A dark, half-transparent panel with a lighter rim, behind the name and the text.
+Picture Panel() {
+    Picture p(608, 128);
     for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 608; ++x) {
             const bool rim = x < 2 || y < 2 || x >= 606 || y >= 126;
             p.Set(x, y, rim ? Rgb(200, 190, 230, 220) : Rgb(10, 10, 30, 170));
         }
     }
-    for (int y = 128; y < 128 + kIcon; ++y) {
-        for (int x = 0; x < 608; ++x) p.Set(x, y, Rgb(0, 0, 0, 0));
-    }
-    ButtonFace(p, 0, 128, 0);
-    ButtonFace(p, kIcon, 128, 50);
-    ButtonFace(p, 2 * kIcon, 128, -20);
-    for (int icon = 0; icon < 4; ++icon) {
-        for (int y = 0; y < kIcon; ++y) {
-            for (int x = 0; x < kIcon; ++x) {
-                if (IconInk(icon, x, y)) p.Set((3 + icon) * kIcon + x, 128 + y, Rgb(255, 240, 200));
-            }
-        }
-    }
     return p;
-}
-
-std::vector<CutRecord> StoryUiCuts() {
-    std::vector<CutRecord> cuts = {{0, 0, 608, 128, 0, 0}};
-    for (int i = 0; i < 7; ++i) cuts.push_back({i * kIcon, 128, kIcon, kIcon, 0, 0});
-    return cuts;
 }
 
 bool WriteStoryArt(const std::string& dir) {
     return WriteTga(dir + "/bg_street.tga", Street()) && WriteTga(dir + "/bg_shore.tga", Shore()) &&
            WriteTga(dir + "/chara_mio.tga", Figure(Rgb(60, 40, 30), Rgb(230, 120, 150))) &&
            WriteTga(dir + "/chara_kai.tga", Figure(Rgb(20, 20, 30), Rgb(80, 110, 200))) &&
-           WriteTga(dir + "/story_ui.tga", StoryUi()) &&
-           WriteCuts(dir + "/story_ui.cut", StoryUiCuts()) &&
+           WriteTga(dir + "/story_ui.tga", Panel()) &&
+           WriteCuts(dir + "/story_ui.cut", {{0, 0, 608, 128, 0, 0}}) &&
            WriteCuts(dir + "/bg.cut", {{0, 0, 640, 480, 0, 0}});
 }
 
