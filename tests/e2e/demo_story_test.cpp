@@ -16,7 +16,7 @@ using demo_test::PixelAt;
 constexpr char kStart[] =
     "240 move 320 288\n250 press mouse left\n251 release mouse left\n"
     "252 move 320 200\n";
-constexpr char kLastLine[] = "\"――おわり\\u000a\"";
+constexpr char kLastLine[] = "\"――おわり\\n\"";
 
 // Clicks every `spacing` frames from frame `from` on, `count` of them.
 std::string Clicks(int from, int spacing, int count) {
