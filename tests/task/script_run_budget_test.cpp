@@ -1,5 +1,6 @@
-// The work budget of one script run and the nesting bound of sub-scripts: a runaway script
-// costs a few frames at most, and a cut run keeps what the script meant to yield.
+// The work budget of script runs and the bounds on sub-scripts: a runaway script costs a few
+// frames at most, one that calls itself can neither nest nor spread without end, and a cut run
+// keeps what the script meant to yield.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
