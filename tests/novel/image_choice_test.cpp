@@ -177,25 +177,44 @@ TEST_F(ImageChoiceMenu, TheChosenAndTheOtherItemEndWithTheirAnimations) {
     EXPECT_EQ(G(5), 2);
 }
 
-// The click's jump loads another file into the story frame that held the animations; the
-// chosen item goes on reading its own program, not the new file's words at its place.
-TEST_F(ImageChoiceMenu, AnAnimationOutlivesItsStoryFrameLoadingAnotherFile) {
+// The click's jump loads another file into the story frame that held the animations, or
+// returns from that frame, which is then gone; the chosen item goes on reading its own program,
+// not whatever took the place of its code.
+TEST_F(ImageChoiceMenu, AnAnimationOutlivesItsStoryFrame) {
     std::string next = "yield 2\n";
     for (int i = 0; i < 60; ++i) next += ".word 2, 77, 0\n";
-    ASSERT_TRUE(Script("next.bin", next));
-    MessageWindow* window = Show(kImageMenu);
-    ASSERT_NE(window, nullptr);
-    ClickAt(120, 120);
-    ImageChoiceItem* first = Item(window, 0);
-    ASSERT_NE(first, nullptr);
-    std::vector<std::int32_t> cuts;
-    for (int i = 0; i < 10 && Item(window, 0) == first; ++i) {
-        cuts.push_back(first->Cut());
-        Step();
+    struct Case {
+        const char* what;
+        std::string story;
+        const char* top_after;
+    } cases[] = {
+        {"a file loaded in its place", kImageMenu, "next.bin"},
+        // The menu is a called file whose choice returns to its caller.
+        {"a return", "cmd 53, \"menu.bin\"\n yield 2\n", "story.bin"},
+    };
+    const std::string jump = "cmd 52, \"next.bin\"";
+    std::string menu = kImageMenu;
+    menu.replace(menu.find(jump), jump.size(), "cmd 54");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Script("next.bin", next));
+        ASSERT_TRUE(Script("menu.bin", menu));
+        MessageWindow* window = Show(c.story);
+        ASSERT_NE(window, nullptr);
+        ClickAt(120, 120);
+        ImageChoiceItem* first = Item(window, 0);
+        ASSERT_NE(first, nullptr);
+        std::vector<std::int32_t> cuts;
+        for (int i = 0; i < 10 && Item(window, 0) == first; ++i) {
+            cuts.push_back(first->Cut());
+            Step();
+        }
+        EXPECT_EQ(Item(window, 0), nullptr);
+        EXPECT_EQ(cuts, std::vector<std::int32_t>(5, 3));
+        ASSERT_NE(CurrentNovelFiles().Top(), nullptr);
+        EXPECT_EQ(CurrentNovelFiles().Top()->Name(), c.top_after);
+        EndStory();
     }
-    EXPECT_EQ(Item(window, 0), nullptr);
-    EXPECT_EQ(cuts, std::vector<std::int32_t>(5, 3));
-    EXPECT_EQ(CurrentNovelFiles().Top()->Name(), "next.bin");
 }
 
 }  // namespace
