@@ -1,15 +1,7 @@
 #include "novel/hit_rect_list.h"
 
-namespace {
-
-std::int32_t WrappingSum(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-}  // namespace
-
 void HitRectList::Add(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
-    rects_.push_back({x, WrappingSum(x, w), y, WrappingSum(y, h)});
+    rects_.push_back({x, WrappingAdd(x, w), y, WrappingAdd(y, h)});
 }
 
 std::int32_t HitRectList::FindAt(std::int32_t x, std::int32_t y) const {

@@ -37,14 +37,6 @@ std::int32_t C(int n) {
     return GetSystemConstant(n);
 }
 
-// Layout sums of script constants wrap instead of overflowing.
-std::int32_t Add(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-std::int32_t Times(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
-
 }  // namespace
 
 void MessageWindow::ShowChoices() {
@@ -73,7 +65,8 @@ void MessageWindow::ShowChoices() {
     } else if (x < C(kConstSmallestX)) {
         x = C(kConstSmallestX);
     }
-    const std::int32_t largest_y = Add(C(kConstLargestY), -Times(C(kConstStepY), shown - 1));
+    const std::int32_t largest_y =
+        WrappingAdd(C(kConstLargestY), WrappingTimes(C(kConstStepY), 1 - shown));
     if (y > largest_y) {
         y = largest_y;
     } else if (y < C(kConstSmallestY)) {
@@ -86,8 +79,8 @@ void MessageWindow::ShowChoices() {
         const ChoiceEntry* entry = scene.Choice(i);
         const int box = choice_boxes_[i];
         if (entry->type == kEntryText) {
-            const std::int32_t item_x = Add(x, Times(i, C(kConstStepX)));
-            const std::int32_t item_y = Add(y, Times(i, C(kConstStepY)));
+            const std::int32_t item_x = WrappingAdd(x, WrappingTimes(i, C(kConstStepX)));
+            const std::int32_t item_y = WrappingAdd(y, WrappingTimes(i, C(kConstStepY)));
             if (auto* item = new (std::nothrow) ChoiceItem(this)) {
                 item->AttachToOwner();
                 item->SetIndex(i, box);
@@ -96,8 +89,8 @@ void MessageWindow::ShowChoices() {
             const std::string text = top ? top->GetString(entry->key) : std::string();
             GetRenderQueue()->SetText(kCanvas, box, text.c_str(), C(kConstTextRed),
                                       C(kConstTextRed + 1), C(kConstTextRed + 2), 0, 0, 0);
-            hit_rects_.Add(Add(item_x, -(C(kConstHitWidth) / 2)),
-                           Add(item_y, -(C(kConstHitHeight) / 2)), C(kConstHitWidth),
+            hit_rects_.Add(WrappingAdd(item_x, -(C(kConstHitWidth) / 2)),
+                           WrappingAdd(item_y, -(C(kConstHitHeight) / 2)), C(kConstHitWidth),
                            C(kConstHitHeight));
         } else if (entry->type == kEntryImage) {
             if (auto* item = new (std::nothrow) ImageChoiceItem(this)) {
