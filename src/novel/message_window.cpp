@@ -3,6 +3,7 @@
 // events and modes in message_window_modes.cpp.
 #include "novel/message_window.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "audio/sound_player.h"
@@ -141,10 +142,15 @@ void MessageWindow::CreateTextAreas() {
         queue->AddTextBox(kCanvas, c(kConstNameBox), c(kConstNameBox + 1), c(kConstNameBox + 2),
                           c(kConstNameBox + 3), c(kConstNameFontSize), face);
     const int width = c(kConstChoiceBox + 2), height = c(kConstChoiceBox + 3);
+    // The constants come from a script: the sums are taken wide and clamped, never overflowed.
+    auto place = [](std::int64_t v) {
+        return static_cast<int>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+    };
     for (int i = 0; i < kChoiceBoxCount; ++i) {
-        choice_boxes_[i] = queue->AddTextBox(kCanvas, c(kConstChoiceBox) + (i % 2) * width,
-                                             c(kConstChoiceBox + 1) + (i / 2) * height, width,
-                                             height, c(kConstChoiceFontSize), face);
+        choice_boxes_[i] = queue->AddTextBox(
+            kCanvas, place(std::int64_t{c(kConstChoiceBox)} + std::int64_t{i % 2} * width),
+            place(std::int64_t{c(kConstChoiceBox + 1)} + std::int64_t{i / 2} * height), width,
+            height, c(kConstChoiceFontSize), face);
     }
     play_mode_ = 0;
     CreateButtons();

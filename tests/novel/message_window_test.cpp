@@ -210,6 +210,16 @@ TEST_F(MessageWindowTest, TextAreasAreLaidOutFromTheSystemConstants) {
     EXPECT_EQ(canvas->BoxCount(), 10);
 }
 
+TEST_F(MessageWindowTest, ChoiceBoxesOfHugeConstantsAreClampedNotOverflowed) {
+    layout_.words[25] = 0x7FFFFFF0;
+    layout_.words[27] = 0x40000000;
+    ReleaseSystemConstants();
+    SetSystemConstants(54, layout_.words, 54);
+    MessageWindow* window = Open("yield 2\n");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(render_.queue_->Canvas(0)->BoxCount(), 10);
+}
+
 TEST_F(MessageWindowTest, AFontChangeRedrawsTheCanvasInTheNewFace) {
     MessageWindow* window = Open("'J' \"one\", \"Aki\"\n yield 7\n yield 2\n");
     ASSERT_NE(window, nullptr);
