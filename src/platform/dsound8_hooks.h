@@ -47,12 +47,15 @@ enum class SoundCall {
     kLock,
     kUnlock,
     kPlay,
+    kGetPosition,
     kCount,
 };
 // From the nth call of that kind from now (counted from 1), `times` calls fail; nth 0 lets
 // every call of the kind succeed again.
 void FailSoundCall(SoundCall call, unsigned nth, unsigned times = 0xFFFFFFFFu);
 void ClearSoundFailures();
+// Calls of that kind made since its last FailSoundCall or ClearSoundFailures.
+unsigned SoundCallCount(SoundCall call);
 
 // Every secondary buffer stops and is lost: Lock and Play give DSERR_BUFFERLOST until Restore.
 void LoseSoundBuffers();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "audio/sound_fixture.h"
@@ -133,6 +134,45 @@ TEST_F(StreamSoundTest, TheMainThreadGetsTheStreamWhileTheEndPlaysOut) {
     mixing = false;
     mixer.join();
     EXPECT_TRUE(answered_during_play_out);
+}
+
+// Every pass of the refill thread either refills (at most every half second of sound) or
+// waits 20 ms on its stop event, also while the rest of a once-only stream plays out. So its
+// cursor reads (two a pass) and ring locks (one a refill or a pass that silences) stay within
+// what 20 ms waits allow in the run's time; a pass that goes round again without waiting reads
+// the cursor thousands of times instead.
+TEST_F(StreamSoundTest, TheThreadWaitsOnEveryPassWhileTheCursorKeepsMoving) {
+    WriteFile("once.wav", CounterWave(2 * 22050 + 500));
+    StreamSound* stream = Stream();
+    ASSERT_EQ(stream->Load("once.wav"), 0);
+    platform::FailSoundCall(platform::SoundCall::kLock, 0);
+    platform::FailSoundCall(platform::SoundCall::kGetPosition, 0);
+    const auto start = std::chrono::steady_clock::now();
+    stream->Play();
+    // Mixing on a thread of its own, one output frame at a time: the cursor keeps moving.
+    constexpr std::size_t kLimit = 20 * 22050;
+    std::atomic<bool> mixing{true};
+    std::atomic<std::size_t> mixed{0};
+    std::thread mixer([&] {
+        while (mixing && mixed < kLimit) {
+            platform::MixSoundOutput(1);
+            ++mixed;
+        }
+    });
+    while (stream->IsPlaying() == 1 && mixed < kLimit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    mixing = false;
+    mixer.join();
+    stream->Stop();
+    const long elapsed_ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::steady_clock::now() - start)
+                                                  .count());
+    const long passes = elapsed_ms / 20 + static_cast<long>(mixed / (22050 / 2)) + 4;
+    const long locks = platform::SoundCallCount(platform::SoundCall::kLock);
+    const long reads = platform::SoundCallCount(platform::SoundCall::kGetPosition);
+    EXPECT_LE(locks, 1 + passes) << elapsed_ms << " ms, " << mixed.load() << " frames mixed";
+    EXPECT_LE(reads, 2 * passes) << elapsed_ms << " ms, " << mixed.load() << " frames mixed";
 }
 
 TEST_F(StreamSoundTest, StopsLoadsRestoresAndDeletesWhilePlayingNeverDeadlock) {

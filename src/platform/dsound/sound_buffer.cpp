@@ -153,6 +153,7 @@ std::uint32_t SoundBuffer::WriteFrame() const {
 
 HRESULT SoundBuffer::GetCurrentPosition(DWORD* play, DWORD* write) {
     if (primary_) return DSERR_INVALIDCALL;
+    if (ShouldFail(SoundCall::kGetPosition)) return DSERR_INVALIDCALL;
     Mixer& mixer = Mixer::Instance();
     {
         std::lock_guard<std::mutex> guard(mixer.Mutex());

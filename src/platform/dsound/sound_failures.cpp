@@ -40,4 +40,10 @@ void ClearSoundFailures() {
     for (auto& failure : dsound::failures) failure = {};
 }
 
+unsigned SoundCallCount(SoundCall call) {
+    if (call >= SoundCall::kCount) return 0;
+    std::lock_guard<std::mutex> guard(dsound::failures_lock);
+    return dsound::failures[static_cast<int>(call)].calls;
+}
+
 }  // namespace platform
