@@ -121,9 +121,10 @@ void ShutdownDirectSound() {
     ReleaseAll();
 }
 
-int VolumeToDsVolume(int v, int max) {
+int VolumeToDsVolume(std::int64_t v, std::int64_t max) {
     if (v <= 0) return DSBVOLUME_MIN;
     if (v >= max) return DSBVOLUME_MAX;
-    const int volume = static_cast<int>(2000.0 * std::log10(static_cast<double>(v) / max));
+    const int volume =
+        static_cast<int>(2000.0 * std::log10(static_cast<double>(v) / static_cast<double>(max)));
     return volume < DSBVOLUME_MIN ? DSBVOLUME_MIN : volume;
 }

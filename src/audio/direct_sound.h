@@ -3,6 +3,7 @@
 // While SoundReady is 0 every sound object refuses to work.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/dsound8.h"
@@ -22,5 +23,5 @@ HRESULT CreateDeviceBuffer(const DSBUFFERDESC* description, IDirectSoundBuffer**
 void ShutdownDirectSound();
 
 // Hundredths of a decibel for setting v of full scale max: -10000 (silence) at or below 0, 0 at
-// or above max, else 2000 * log10(v / max) truncated.
-int VolumeToDsVolume(int v, int max);
+// or above max, else 2000 * log10(v / max) truncated. 64-bit, for a fade's products.
+int VolumeToDsVolume(std::int64_t v, std::int64_t max);

@@ -67,7 +67,11 @@ void SoundPlayer::Update() {
         fade_counter_ = 0;
         return;
     }
-    if (bgm) bgm->SetVolume(VolumeToDsVolume(c * k, bgm_scale_ * fade_length_));
+    // Both products may pass 32 bits: the setting and the full scale come from files.
+    if (bgm) {
+        bgm->SetVolume(
+            VolumeToDsVolume(std::int64_t{c} * k, std::int64_t{bgm_scale_} * fade_length_));
+    }
     fade_counter_ = k;
 }
 

@@ -57,20 +57,29 @@ class SoundPlayerTest : public SoundFixture {
 };
 
 TEST_F(SoundPlayerTest, AFadeStepsTheGainFrameByFrameAndIsSilentFromItsLastFrame) {
-    SetSetting("BGMVolume", 8);
-    ASSERT_EQ(player_.LoadBgm("music.wav"), 1);
-    player_.PlayBgm();
-    player_.Update();
-    EXPECT_NEAR(Level(), Expected(-193), 2);
-    player_.FadeOutBgm(4);
-    for (int volume : {-443, -795, -1397}) {
+    // The same ratio of setting to full scale, also where setting x frames and full scale x
+    // frames pass 32 bits (both come from files: cfg.cfg and the system script).
+    struct Case {
+        int setting;
+        int scale;
+    };
+    for (const Case& c : {Case{8, 10}, Case{1000000000, 1250000000}}) {
+        SetSetting("BGMVolume", c.setting);
+        player_.SetVolumeScales(10, 10, c.scale);
+        ASSERT_EQ(player_.LoadBgm("music.wav"), 1);
+        player_.PlayBgm();
         player_.Update();
-        EXPECT_NEAR(Level(), Expected(volume), 2) << volume;
+        EXPECT_NEAR(Level(), Expected(-193), 2) << c.setting;
+        player_.FadeOutBgm(4);
+        for (int volume : {-443, -795, -1397}) {
+            player_.Update();
+            EXPECT_NEAR(Level(), Expected(volume), 2) << c.setting << " " << volume;
+        }
+        player_.Update();
+        EXPECT_EQ(Level(), 0) << c.setting;
+        player_.Update();
+        EXPECT_EQ(Level(), 0) << c.setting;
     }
-    player_.Update();
-    EXPECT_EQ(Level(), 0);
-    player_.Update();
-    EXPECT_EQ(Level(), 0);
 }
 
 TEST_F(SoundPlayerTest, APlayDuringAFadeCancelsItAndANonPositiveFadeDoesNothing) {
