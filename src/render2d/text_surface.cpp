@@ -18,12 +18,18 @@ ClippedRect ClipRect(std::int64_t x, std::int64_t y, std::int64_t width, std::in
     return r;
 }
 
+// clang calls clones only from where it sees them declared; it builds only the fuzz targets,
+// which have AVX2 on throughout.
+#if defined(__clang__)
+#define ROW_WITH_AVX2_CLONE
+#else
+#define ROW_WITH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#endif
+
 // With AVX2 eight alphas widen to eight pixels in one step; glyph rows are short, so the
 // plain SSE2 widening costs more than it saves.
-__attribute__((target_clones("avx2", "default"))) void PutArgbRow(std::uint8_t* p, std::uint8_t r,
-                                                                  std::uint8_t g, std::uint8_t b,
-                                                                  const std::uint8_t* alphas,
-                                                                  int count) {
+ROW_WITH_AVX2_CLONE void PutArgbRow(std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                    const std::uint8_t* alphas, int count) {
     const std::uint32_t rgb = (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
     for (int i = 0; i < count; ++i) {
         const std::uint32_t pixel = rgb | (std::uint32_t{alphas[i]} << 24);
