@@ -267,4 +267,33 @@ TEST_F(ChoiceTest, TheFrameOfAHoveredChoiceIsPairZeroAndOfTheOthersPairOne) {
     SetChoiceFrame(1, -1, -1);
 }
 
+// The choice text box is drawn centred 2 pixels right of and 3 below the choice, fully opaque
+// when hovered and at half strength otherwise.
+TEST_F(ChoiceTest, TheTextOfAChoiceIsBrightOnlyUnderTheMouse) {
+    ASSERT_NE(Show(ThreeChoices(" 'g' 0\n 'h' 200, 100\n")), nullptr);
+    // Choice 0's box, 256 x 32, centred on (202, 103).
+    auto scan = [&](int* left, int* top, int* brightest) {
+        *left = 640, *top = 480, *brightest = 0;
+        for (int y = 80; y < 125; ++y) {
+            for (int x = 60; x < 340; ++x) {
+                const int g = static_cast<int>((render_.At(x, y) >> 8) & 0xFF);
+                if (g == 0) continue;
+                if (x < *left) *left = x;
+                if (y < *top) *top = y;
+                if (g > *brightest) *brightest = g;
+            }
+        }
+    };
+    int left = 0, top = 0, lit = 0, dim = 0;
+    PointAt(200, 100);
+    scan(&left, &top, &lit);
+    EXPECT_EQ(left, 202 - 128 + 1);  // the glyph box stands one pixel into the text box
+    EXPECT_GE(top, 103 - 16);
+    PointAt(600, 20);
+    scan(&left, &top, &dim);
+    EXPECT_EQ(left, 202 - 128 + 1);
+    EXPECT_GT(lit, 100);
+    EXPECT_NEAR(dim, lit * 128 / 255, 2);
+}
+
 }  // namespace
