@@ -371,4 +371,25 @@ TEST_F(WindowInputTest, ALoadedGameFadesInFromBlackOverEightFramesThenWaits) {
     EXPECT_EQ(G(5), 1);
 }
 
+TEST_F(WindowInputTest, ALoadedSceneOfAnUnknownResumeKindResumesItsText) {
+    ASSERT_TRUE(
+        Script("story.bin", "'J' \"loaded\", \"Aki\"\n yield 7\n resume: MOV G[5], 1\n yield 2\n"));
+    ScriptFrame* frame = CurrentNovelFiles().PushFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->Open("story.bin"), 1);
+    CurrentAVGState().AddMessage(0, -1, 1);
+    CurrentAVGState().SetResumeKind(7);
+    frame->SetPC(static_cast<std::uint32_t>(symbols_["resume"]));
+    vcpasm::AssembleResult system = vcpasm::AssembleText("yield 5\n", "system.vcs");
+    parent_ = new ScriptTask(nullptr);
+    parent_->AddLast();
+    ASSERT_EQ(parent_->Machine().LoadImage(system.image.data(), system.image.size()), 1);
+    auto* window = new MessageWindow(parent_);
+    window->AttachToOwner();
+    window->ResumeAfterLoad();
+    Step(9);
+    EXPECT_EQ(window->State(), MessageWindow::kStateWaitClick);
+    EXPECT_EQ(BoxText(window->MessageBox()), "loaded\n");
+}
+
 }  // namespace
