@@ -23,8 +23,6 @@ class OptionListControl : public ScriptControl {
     // The first item that holds the point, strict on every edge.
     int HitTest(std::int32_t x, std::int32_t y) override;
 
-    std::int32_t HoveredItem() const { return hovered_item_; }
-
   private:
     std::int32_t hovered_item_ = -1;
     std::int32_t target_ = 0;

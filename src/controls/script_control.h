@@ -93,7 +93,6 @@ class ScriptControl : public Task, public PointerListener, public SpriteDrawer {
     std::int32_t Group() const { return group_; }
     std::int32_t Sheet() const { return sheet_; }
     std::int32_t ControlPriority() const { return priority_; }
-    int IsClickable() const { return clickable_; }
     int IsShown() const { return visible_; }
     int IsEnabled() const { return enabled_; }
     std::int32_t Width() const { return width_; }

@@ -19,8 +19,6 @@ enum ScriptControlType : std::int32_t {
     kControlOptionList = 9,
 };
 
-inline constexpr int kScriptControlTypeCount = 10;
-
 struct ScriptObjectRecord {
     static constexpr std::uint32_t kHeaderWords = 5;
 

@@ -20,8 +20,6 @@ class StepSelectorControl : public ScriptControl {
     // The first cell that holds the point, strict on every edge; the rectangle is not used.
     int HitTest(std::int32_t x, std::int32_t y) override;
 
-    std::int32_t HoveredCell() const { return hovered_cell_; }
-
   private:
     // The last cell index considered: the maximum, limited to kMaxCells - 1.
     std::int32_t LastCell() const;
