@@ -102,7 +102,8 @@ TEST_F(ImageChoiceProgram, ProgramsThatNeverEndOrLeaveTheCodeEndTheirStep) {
     EXPECT_EQ(item_.StepAlpha(), 0);
 }
 
-// Cut n is drawn in animation n; chosen shows cut 3 for six steps and then ends with cut 4.
+// The normal animation draws cut 0 and the hover one cut 1; the chosen one shows cut 3 for six
+// steps and ends with cut 4; the other shows cut 9 and ends in its second step.
 const char kImageMenu[] =
     "'f'\n 'g' 0\n 'l' picked, 100, 100, 50, 40, 5, 6, normal, hover, chosen, other\n"
     " 'l' passed, 300, 100, 50, 40, 0, 0, normal, hover, chosen, other\n yield 4\n"
@@ -164,7 +165,7 @@ TEST_F(ImageChoiceMenu, TheChosenAndTheOtherItemEndWithTheirAnimations) {
     MessageWindow* window = Show(kImageMenu);
     ASSERT_NE(window, nullptr);
     ClickAt(320, 120);
-    // The item passed over ended at once; the chosen one waits its six steps.
+    // The item passed over ended in its second step; the chosen one waits its six.
     EXPECT_EQ(Item(window, 0), nullptr);
     ImageChoiceItem* second = Item(window, 1);
     ASSERT_NE(second, nullptr);
