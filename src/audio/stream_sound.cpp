@@ -81,12 +81,15 @@ void StreamSound::StartPlaying(bool loop, DWORD loop_start) {
     }
     loop_ = loop;
     loop_start_ = loop_start;
-    // The ring always loops; the thread decides where the sound ends.
-    if (buffer_->Play(0, 0, DSBPLAY_LOOPING) == DSERR_BUFFERLOST) {
+    // A once-only sound that the ring holds whole plays once and ends by itself: the thread,
+    // which sees the cursor every 20 ms, could not tell a short ring's laps apart.
+    const bool whole = !loop && source_->RingSize() == source_->Total();
+    // Otherwise the ring loops and the thread decides where the sound ends.
+    if (buffer_->Play(0, 0, whole ? 0 : DSBPLAY_LOOPING) == DSERR_BUFFERLOST) {
         Restore();
         return;
     }
-    if (thread_.Start() != 0) Stop();
+    if (!whole && thread_.Start() != 0) Stop();
 }
 
 void StreamSound::PlayFromStart(bool loop) {

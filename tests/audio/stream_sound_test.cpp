@@ -86,8 +86,9 @@ TEST_F(StreamSoundTest, AStreamShorterThanItsRingLoopsSeamlessly) {
 }
 
 TEST_F(StreamSoundTest, AOnceOnlyStreamPlaysToItsLastSampleThenSilence) {
-    // Ends at different places of the ring.
-    for (int frames : {3 * 22050 + 100, 2 * 22050 + 11025, 5 * 22050, 22050 / 3}) {
+    // Ends at different places of the ring; the short ones are held whole by a ring that
+    // laps faster than the refill thread looks at it.
+    for (int frames : {3 * 22050 + 100, 2 * 22050 + 11025, 5 * 22050, 22050 / 3, 900, 100, 1}) {
         WriteFile("once.wav", CounterWave(frames));
         StreamSound* stream = Stream();
         ASSERT_EQ(stream->Load("once.wav"), 0);
