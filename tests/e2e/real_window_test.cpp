@@ -1,10 +1,9 @@
 // The game in a real X11 window (Xvfb, no window manager), and without any display at all.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
+#include "e2e/game_window.h"
 #include "program_runner.h"
 #include "support/xvfb_server.h"
 
@@ -12,18 +11,6 @@ namespace {
 
 using e2e::ProgramResult;
 using e2e::ScratchFolder;
-
-// The X window of the game, once it is shown; empty when it never is.
-std::string WaitForGameWindow(const test_support::XvfbServer& server, e2e::Program& program) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (program.Running() && std::chrono::steady_clock::now() < deadline) {
-        std::string found;
-        server.Run("xdotool search --onlyvisible --name . 2>/dev/null", &found);
-        if (!found.empty()) return found.substr(0, found.find('\n'));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return "";
-}
 
 struct OutsideEnd {
     const char* name;
@@ -41,14 +28,15 @@ TEST_P(DestroyedFromOutside, TheGameClosesInOrderAndWritesItsConfiguration) {
     e2e::MakeArchive(game, "data.adf");
     e2e::Program program(velmora, {}, server.Environment(), temp.Path());
     ASSERT_TRUE(program.Start());
-    ASSERT_FALSE(WaitForGameWindow(server, program).empty()) << "the game never showed its window";
+    ASSERT_FALSE(e2e::WaitForGameWindow(server, program).empty())
+        << "the game never showed its window";
     ASSERT_FALSE(game.Exists("cfg.cfg"));
     // SDL may still swap the first X window for one its renderer needs: the window found may
     // be gone already, so the command is given again to the window shown then.
     ProgramResult result;
     bool ended = false;
     for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
-        const std::string window = WaitForGameWindow(server, program);
+        const std::string window = e2e::WaitForGameWindow(server, program);
         std::string ignored;
         if (!window.empty()) {
             server.Run(std::string("xdotool ") + GetParam().command + " " + window + " 2>&1",
