@@ -188,6 +188,66 @@ TEST_F(FastPathTest, QuadsMatchTheirTwoTrianglesDrawnOneByOne) {
     });
 }
 
+TEST_F(FastPathTest, RectanglesReadStraightFromTextureRowsMatchTheirTriangles) {
+    // 1:1 rectangles inside an A8R8G8B8 texture row, whose rows are read in place: texel
+    // offsets, wrapped rows, modulated colours, clipping at the screen edge and the output
+    // states around them.
+    struct Case {
+        float x, y, w, h, s, t;
+        D3DCOLOR color;
+        bool blend, alphaTest, depth;
+        DWORD address;
+    } cases[] = {
+        {-0.5f, -0.5f, 40, 20, 0, 0, 0xFFFFFFFF, false, false, false, D3DTADDRESS_WRAP},
+        {9.5f, 4.5f, 30, 25, 7, 3, 0xFFFFFFFF, true, true, false, D3DTADDRESS_WRAP},
+        {9.5f, 4.5f, 30, 25, 7, 30, 0xFFFFFFFF, true, false, true, D3DTADDRESS_WRAP},
+        {2.5f, 40.5f, 17, 9, 21, 5, 0xC0408020, true, true, false, D3DTADDRESS_CLAMP},
+        {-6.5f, -3.5f, 20, 12, 3, 2, 0x80FFFFFF, true, false, true, D3DTADDRESS_MIRROR},
+        {100.5f, 7.5f, 38, 40, 26, 18, 0xFFFFFFFF, false, true, true, D3DTADDRESS_WRAP},
+        {5.0f, 5.0f, 20, 10, 4, 1, 0x7F20C0FF, true, true, true, D3DTADDRESS_WRAP},
+    };
+    for (const Case& c : cases) {
+        Draw d{};
+        d.x = c.x;
+        d.y = c.y;
+        d.w = c.w;
+        d.h = c.h;
+        d.z = 0.5f;
+        d.tw = 64;
+        d.th = 32;
+        d.u0 = c.s / d.tw;
+        d.v0 = c.t / d.th;
+        d.u1 = (c.s + c.w) / d.tw;
+        d.v1 = (c.t + c.h) / d.th;
+        d.color = c.color;
+        d.format = D3DFMT_A8R8G8B8;
+        d.textured = true;
+        d.blend = c.blend;
+        d.alphaTest = c.alphaTest;
+        d.depth = c.depth;
+        d.address = c.address;
+        QuadVertex q[4];
+        Corners(d, q);
+        std::vector<std::uint32_t> results[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            IDirect3DTexture8* t = Prepare(d, false);
+            Background();
+            if (pass == 0) {
+                DrawQuad(q);
+            } else {
+                const QuadVertex first[3] = {q[0], q[1], q[2]};
+                const QuadVertex other[3] = {q[2], q[1], q[3]};
+                device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, first, sizeof(QuadVertex));
+                device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, other, sizeof(QuadVertex));
+            }
+            results[pass] = BackBuffer();
+            device_->SetTexture(0, nullptr);
+            t->Release();
+        }
+        EXPECT_EQ(results[0], results[1]) << Describe(d);
+    }
+}
+
 TEST_F(FastPathTest, ModulateStageMatchesTheGenericStage) {
     // The texture factor stands in for the constant diffuse colour; the product is the same.
     CompareRandomDraws([this](const Draw& d, const QuadVertex* q, bool second) {

@@ -278,7 +278,20 @@ bool Rasterizer::DrawRect(const RasterState& state, const RasterVertex* q) {
     const RasterVertex* v[3] = {&q[0], &q[1], &q[2]};
     SpanSetup setup;
     Prepare(state, v, px, py, (px[1] - px[0]) * (py[2] - py[0]), q[0], left, right, &setup);
-    for (int y = top; y < bottom; ++y) ShadeSpan(state, setup, y, left, right - left);
+    const int count = right - left;
+    const int column = DirectColumn(state, setup, top, left, count);
+    if (column < 0) {
+        for (int y = top; y < bottom; ++y) ShadeSpan(state, setup, y, left, count);
+        return true;
+    }
+    const SoftwareSurface* tex = state.texture.surface;
+    const int modulated = setup.flatColor != 0xFFFFFFFFu ? 1 : 0;
+    for (int y = top; y < bottom; ++y) {
+        const std::uint8_t* row =
+            tex->Row(WrapTexel(setup.TexV(left, y), setup.th, state.texture.addressV));
+        WriteRow(state, setup, y, left, count, reinterpret_cast<const std::uint32_t*>(row) + column,
+                 modulated);
+    }
     return true;
 }
 
@@ -357,19 +370,45 @@ void Rasterizer::Prepare(const RasterState& state, const RasterVertex* const* v,
     if (s->useDepth && s->constDepth) std::fill(z_.get(), z_.get() + (xHi - xLo), s->depthValue);
 }
 
+std::int64_t Rasterizer::SpanSetup::TexU(int x, double y) const {
+    const double toSurface = perspective ? 1.0 / pq.At(x, y) : 1.0;
+    return TexelIndex(pu.At(x, y) * toSurface * tw);
+}
+
+std::int64_t Rasterizer::SpanSetup::TexV(int x, double y) const {
+    const double toSurface = perspective ? 1.0 / pq.At(x, y) : 1.0;
+    return TexelIndex(pv.At(x, y) * toSurface * th);
+}
+
+int Rasterizer::DirectColumn(const RasterState& state, const SpanSetup& s, int y, int x0,
+                             int count) const {
+    // ShadeSpan's straight read from the texture row, decided once: u does not change down
+    // the rectangle and v does not change along a row, so only the texel row differs.
+    if (s.uniform || !s.oneToOne || !s.uSameEveryRow || !s.vSameAlongRow || !s.constColor) {
+        return -1;
+    }
+    const SoftwareSurface* tex = state.texture.surface;
+    if (tex->Format() != D3DFMT_A8R8G8B8) return -1;
+    if (s.flatColor != 0xFFFFFFFFu && !s.modulateInLoop) return -1;
+    const std::int64_t u0 = s.TexU(x0, y);
+    if (s.TexU(x0 + count - 1, y) != u0 + (count - 1)) return -1;
+    const int tx = WrapTexel(u0, s.tw, state.texture.addressU);
+    const bool forward =
+        state.texture.addressU == D3DTADDRESS_WRAP || (u0 >= 0 && u0 + count <= s.tw);
+    return forward && count <= s.tw - tx ? tx : -1;
+}
+
 void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, int x0, int count) {
     std::uint32_t* src = src_.get();
-    std::uint16_t* zs = z_.get();
     const std::uint32_t* colors = src;
     int modulated = 0;
     const SoftwareSurface* tex = state.texture.surface;
     const double yc = y;
     const int tw = s.tw, th = s.th;
     if (!s.uniform) {
-        // Sample points in texels; the same expression serves every path so they agree.
         auto toSurface = [&](int x) { return s.perspective ? 1.0 / s.pq.At(x, yc) : 1.0; };
-        auto texU = [&](int x) { return TexelIndex(s.pu.At(x, yc) * toSurface(x) * tw); };
-        auto texV = [&](int x) { return TexelIndex(s.pv.At(x, yc) * toSurface(x) * th); };
+        auto texU = [&](int x) { return s.TexU(x, yc); };
+        auto texV = [&](int x) { return s.TexV(x, yc); };
         const int last = x0 + count - 1;
         std::int64_t u0 = 0, v0 = 0;
         bool straight = false;
@@ -454,6 +493,13 @@ void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, 
             }
         }
     }
+    WriteRow(state, s, y, x0, count, colors, modulated);
+}
+
+void Rasterizer::WriteRow(const RasterState& state, const SpanSetup& s, int y, int x0, int count,
+                          const std::uint32_t* colors, int modulated) {
+    std::uint16_t* zs = z_.get();
+    const double yc = y;
     auto* dest = reinterpret_cast<std::uint32_t*>(state.target->Row(y)) + x0;
     if (!s.useDepth) {
         s.writeOut[modulated](s.out, colors, count, dest, nullptr, zs);

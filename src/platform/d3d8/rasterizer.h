@@ -88,6 +88,9 @@ class Rasterizer {
         mutable int runX0 = -1, runCount = 0;
         mutable std::int64_t runU0 = 0;
         mutable bool runUStraight = false;
+        // Texel indices of a sample point; the one expression every path uses, so they agree.
+        std::int64_t TexU(int x, double y) const;
+        std::int64_t TexV(int x, double y) const;
     };
 
     void DrawClipped(const RasterState& state, const RasterVertex* v);
@@ -95,6 +98,14 @@ class Rasterizer {
                  const double* py, double area, const RasterVertex& provoking, int xLo, int xHi,
                  SpanSetup* setup);
     void ShadeSpan(const RasterState& state, const SpanSetup& setup, int y, int x0, int count);
+    // The output half of ShadeSpan: count colours (modulated: still to be multiplied by the
+    // flat colour) onto row y from x0, with the depth test.
+    void WriteRow(const RasterState& state, const SpanSetup& setup, int y, int x0, int count,
+                  const std::uint32_t* colors, int modulated);
+    // For a rectangle whose every row reads one texture row straight (no copy): the texel
+    // column of its left edge, or -1 when a row needs ShadeSpan's other paths.
+    int DirectColumn(const RasterState& state, const SpanSetup& setup, int y, int x0,
+                     int count) const;
 
     std::unique_ptr<std::uint32_t[]> src_;
     std::unique_ptr<std::uint16_t[]> z_;

@@ -1,4 +1,5 @@
-// Surface memory and locking: rows are 4-byte aligned and start zeroed.
+// Surface memory and locking: rows are 4-byte aligned, the first on a cache line, and start
+// zeroed.
 #include "platform/d3d8/software_surface.h"
 
 #include <algorithm>
@@ -8,6 +9,11 @@
 #include "platform/d3d8/pixel_formats.h"
 
 namespace platform::d3d8 {
+namespace {
+
+constexpr std::uintptr_t kCacheLine = 64;
+
+}  // namespace
 
 SoftwareSurface* SoftwareSurface::Create(std::shared_ptr<DeviceLink> link, UINT width, UINT height,
                                          D3DFORMAT format, DWORD usage, D3DPOOL pool,
@@ -19,7 +25,7 @@ SoftwareSurface* SoftwareSurface::Create(std::shared_ptr<DeviceLink> link, UINT 
     }
     int pitch = static_cast<int>((width * bpp + 3) & ~3u);
     size_t size = static_cast<size_t>(pitch) * height;
-    std::unique_ptr<std::uint8_t[]> bits(new (std::nothrow) std::uint8_t[size]());
+    std::unique_ptr<std::uint8_t[]> bits(new (std::nothrow) std::uint8_t[size + kCacheLine - 1]());
     if (!bits) return nullptr;
     SoftwareSurface* surface = new (std::nothrow)
         SoftwareSurface(std::move(link), width, height, format, usage, pool, container,
@@ -46,7 +52,8 @@ SoftwareSurface::SoftwareSurface(std::shared_ptr<DeviceLink> link, UINT width, U
       pool_(pool),
       container_(container),
       pitch_(pitch),
-      bits_(std::move(bits)) {}
+      bits_(std::move(bits)),
+      first_(bits_.get() + (-reinterpret_cast<std::uintptr_t>(bits_.get()) & (kCacheLine - 1))) {}
 
 ULONG SoftwareSurface::AddRef() {
     if (container_) return container_->AddRef();

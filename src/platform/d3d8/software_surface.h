@@ -36,9 +36,9 @@ class SoftwareSurface final : public IDirect3DSurface8 {
     // Writable rows and locks forget whether the surface is opaque.
     std::uint8_t* Row(int y) {
         opaqueKnown_ = false;
-        return bits_.get() + static_cast<size_t>(y) * pitch_;
+        return first_ + static_cast<size_t>(y) * pitch_;
     }
-    const std::uint8_t* Row(int y) const { return bits_.get() + static_cast<size_t>(y) * pitch_; }
+    const std::uint8_t* Row(int y) const { return first_ + static_cast<size_t>(y) * pitch_; }
     bool IsLocked() const { return locked_; }
 
     // True when every pixel has alpha 255 (always for formats without alpha). Worked out on the
@@ -65,6 +65,10 @@ class SoftwareSurface final : public IDirect3DSurface8 {
     IUnknown* container_;
     int pitch_;
     std::unique_ptr<std::uint8_t[]> bits_;
+    // The first row, on a cache line inside bits_: the span loops' 32-byte stores along a row
+    // then never straddle two lines when the pitch is a multiple of the line. (Aligned
+    // operator new goes through memalign, which fragments the heap as surfaces come and go.)
+    std::uint8_t* first_;
     std::unique_ptr<std::uint16_t[]> floors_;
     std::unique_ptr<std::uint16_t[]> ceilings_;
     std::atomic<ULONG> refs_{1};
