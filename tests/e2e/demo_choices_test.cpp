@@ -4,7 +4,6 @@
 // lit frame under the mouse, the lantern's picture and the map cursor over a destination.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,20 +41,7 @@ std::string Input(const Way& way) {
     return input;
 }
 
-class DemoChoicesTest : public DemoGameTest {
-  protected:
-    std::vector<int> GameVariables() const {
-        std::vector<int> values;
-        const std::string list = Dumped("game_variables");
-        for (const char* p = list.c_str() + 1; *p && *p != ']';) {
-            char* end = nullptr;
-            values.push_back(static_cast<int>(std::strtol(p, &end, 10)));
-            if (end == p) break;
-            p = *end == ',' ? end + 1 : end;
-        }
-        return values;
-    }
-};
+using DemoChoicesTest = DemoGameTest;
 
 TEST_F(DemoChoicesTest, EachWayThroughTheChoicesAndTheMapSetsItsVariables) {
     const Way ways[] = {

@@ -52,6 +52,18 @@ class DemoGameTest : public ::testing::Test {
                image->width == 640 && image->height == 480;
     }
     int FirstGameVariable() const { return std::atoi(Dumped("game_variables").c_str() + 1); }
+    // Every game variable of the dump, in order.
+    std::vector<int> GameVariables() const {
+        std::vector<int> values;
+        const std::string list = Dumped("game_variables");
+        for (const char* p = list.c_str() + 1; *p && *p != ']';) {
+            char* end = nullptr;
+            values.push_back(static_cast<int>(std::strtol(p, &end, 10)));
+            if (end == p) break;
+            p = *end == ',' ? end + 1 : end;
+        }
+        return values;
+    }
 
     e2e::ScratchFolder game_, temp_;
 };

@@ -129,17 +129,6 @@ class DemoPlaythroughTest : public DemoGameTest {
         }
         return Play(Playthrough(), extra);
     }
-    std::vector<int> GameVariables() const {
-        std::vector<int> values;
-        const std::string list = Dumped("game_variables");
-        for (const char* p = list.c_str() + 1; *p && *p != ']';) {
-            char* end = nullptr;
-            values.push_back(static_cast<int>(std::strtol(p, &end, 10)));
-            if (end == p) break;
-            p = *end == ',' ? end + 1 : end;
-        }
-        return values;
-    }
     void ExpectDecisions(int value) const {
         const std::vector<int> variables = GameVariables();
         ASSERT_GT(variables.size(), static_cast<std::size_t>(kGameVariables + 2));
