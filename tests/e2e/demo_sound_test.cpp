@@ -3,58 +3,18 @@
 // of the first chapter speaking from its frame.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "e2e/captured_wave.h"
 #include "e2e/program_runner.h"
 
 namespace {
 
 using e2e::ProgramResult;
 using e2e::ScratchFolder;
-
-struct Wave {
-    int rate = 0;
-    int channels = 0;
-    int bits = 0;
-    std::vector<std::int16_t> samples;
-};
-
-std::uint32_t Word(const std::string& bytes, std::size_t at, int size) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < size; ++i) {
-        value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + i])) << (8 * i);
-    }
-    return value;
-}
-
-// The layout our writer uses: "fmt " of 16 bytes, then "data".
-bool ReadWave(const std::string& bytes, Wave* wave) {
-    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") ||
-        bytes.compare(12, 4, "fmt ") || bytes.compare(36, 4, "data")) {
-        return false;
-    }
-    wave->channels = static_cast<int>(Word(bytes, 22, 2));
-    wave->rate = static_cast<int>(Word(bytes, 24, 4));
-    wave->bits = static_cast<int>(Word(bytes, 34, 2));
-    const std::uint32_t size = Word(bytes, 40, 4);
-    if (44 + std::size_t{size} > bytes.size()) return false;
-    wave->samples.resize(size / 2);
-    std::memcpy(wave->samples.data(), bytes.data() + 44, size);
-    return true;
-}
-
-// Root mean square of the frames [first, last) of the stereo capture.
-double Loudness(const Wave& wave, std::size_t first, std::size_t last) {
-    double sum = 0;
-    for (std::size_t i = 2 * first; i < 2 * last && i < wave.samples.size(); ++i) {
-        sum += static_cast<double>(wave.samples[i]) * wave.samples[i];
-    }
-    return last > first ? std::sqrt(sum / (2.0 * (last - first))) : 0.0;
-}
 
 TEST(DemoGameSound, TheTitleMusicStartsOnItsFrameAndSilenceFollowsTheQuit) {
     ScratchFolder game, temp;
@@ -67,8 +27,8 @@ TEST(DemoGameSound, TheTitleMusicStartsOnItsFrameAndSilenceFollowsTheQuit) {
                                      "--frames", "600", "--audio", game.File("run.wav")},
                                     {}, temp.Path(), 60000);
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
-    Wave wave;
-    ASSERT_TRUE(ReadWave(game.Read("run.wav"), &wave));
+    e2e::Wave wave;
+    ASSERT_TRUE(e2e::ReadWave(game.Read("run.wav"), &wave));
     EXPECT_EQ(wave.rate, 22050);
     EXPECT_EQ(wave.channels, 2);
     EXPECT_EQ(wave.bits, 16);
@@ -88,19 +48,18 @@ TEST(DemoGameSound, TheTitleMusicStartsOnItsFrameAndSilenceFollowsTheQuit) {
     EXPECT_GE(start_frame, 31);
     EXPECT_LE(start_frame, 34);
     EXPECT_LT(first, frame(start_frame) + 16);
-    EXPECT_GT(Loudness(wave, frame(35), frame(60)), 300.0);
-    EXPECT_GT(Loudness(wave, frame(200), frame(250)), 300.0);
+    EXPECT_GT(e2e::LoudnessOfFrames(wave, 35, 60), 300.0);
+    EXPECT_GT(e2e::LoudnessOfFrames(wave, 200, 250), 300.0);
     // The quit button stops the music and clicks in frame 250; the game ends in frame 251.
-    EXPECT_GT(Loudness(wave, frame(250), frame(251)), 0.0);
-    EXPECT_EQ(Loudness(wave, frame(251), frame(252)), 0.0);
+    EXPECT_GT(e2e::LoudnessOfFrames(wave, 250, 251), 0.0);
+    EXPECT_EQ(e2e::LoudnessOfFrames(wave, 251, 252), 0.0);
 }
 
 // The frames [from, to) of each stretch of sound after `after`: {first frame, frame after}.
-std::vector<std::pair<int, int>> SoundingStretches(const Wave& wave, int after, int frames) {
-    auto frame = [&](int n) { return static_cast<std::size_t>(n) * wave.rate / 60; };
+std::vector<std::pair<int, int>> SoundingStretches(const e2e::Wave& wave, int after, int frames) {
     std::vector<std::pair<int, int>> stretches;
     for (int f = after; f < frames; ++f) {
-        const bool on = Loudness(wave, frame(f), frame(f + 1)) > 0.0;
+        const bool on = e2e::LoudnessOfFrames(wave, f, f + 1) > 0.0;
         if (on && (stretches.empty() || stretches.back().second != f)) stretches.push_back({f, f});
         if (on) stretches.back().second = f + 1;
     }
@@ -121,8 +80,8 @@ TEST(DemoGameSound, AVoicedLineSpeaksFromTheFrameItIsShownForTheVoicesLength) {
                                      "--frames", "700", "--audio", game.File("run.wav")},
                                     {}, temp.Path(), 60000);
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
-    Wave wave;
-    ASSERT_TRUE(ReadWave(game.Read("run.wav"), &wave));
+    e2e::Wave wave;
+    ASSERT_TRUE(e2e::ReadWave(game.Read("run.wav"), &wave));
     const auto stretches = SoundingStretches(wave, 300, 700);
     ASSERT_GE(stretches.size(), 2u);
     // The script goes on in the frame after the click, and the voice with it.
