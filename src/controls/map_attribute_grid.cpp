@@ -60,7 +60,9 @@ int MapAttributeGrid::Load(const std::string& name) {
 std::int32_t MapAttributeGrid::Get(std::int32_t layer, std::int32_t x, std::int32_t y) const {
     if (layers_.empty() || static_cast<std::uint32_t>(layer) >= layers_.size()) return -1;
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
+    // A layer added by hand need not have the size of the file last read.
     const Layer& l = layers_[static_cast<std::size_t>(layer)];
-    return l.cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+    if (x >= l.width || y >= l.height) return -1;
+    return l.cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(l.width) +
                    static_cast<std::size_t>(x)];
 }

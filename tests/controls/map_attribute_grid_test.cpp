@@ -88,4 +88,18 @@ TEST_F(MapGrid, FilesThatCannotHoldTheirCellsAreRefused) {
     }
 }
 
+// A layer appended by hand after a large map was dropped is read within its own cells only.
+TEST_F(MapGrid, ALayerAddedByHandIsReadWithinItsOwnSize) {
+    Bytes wrong = MapFile(1, 1, 1, 1);
+    wrong[0] = 'X';
+    Put("large.atb", MapFile(40, 30, 1, 1200));
+    Put("wrong.atb", wrong);
+    ASSERT_EQ(grid_.Load("large.atb"), 1);
+    EXPECT_EQ(grid_.Load("wrong.atb"), 0);
+    grid_.AddLayer(3, 2);
+    EXPECT_EQ(grid_.Get(0, 2, 1), 0);
+    EXPECT_EQ(grid_.Get(0, 3, 0), -1);
+    EXPECT_EQ(grid_.Get(0, 39, 29), -1);
+}
+
 }  // namespace
