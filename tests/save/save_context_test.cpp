@@ -286,4 +286,39 @@ TEST_F(SaveGames, TheSecondOfTwoLoadsIsTheOneSwappedIn) {
     EXPECT_EQ(StateOf(1), played);
 }
 
+// A game loaded and swapped in, then saved again, writes the file it came from byte for byte.
+TEST_F(SaveGames, ALoadedGameSavesBackTheSameFile) {
+    StartStory();
+    AddHeaderVariable(kVarRefGameVar, 5);
+    CurrentSaveContext().SizeHeader();
+    ASSERT_EQ(SaveGame(SaveFileName(1)), kStoreOk);
+    ASSERT_EQ(LoadGameIntoOther(SaveFileName(1)), kStoreOk);
+    SwapSaveContext();
+    ASSERT_EQ(SaveGame(SaveFileName(2)), kStoreOk);
+    EXPECT_EQ(store_test::ReadFileBytes(folder_.Root() + "/save_002.sav"),
+              store_test::ReadFileBytes(folder_.Root() + "/save_001.sav"));
+}
+
+// A save without one of the two chunks loads; that object keeps what the other state held.
+TEST_F(SaveGames, AChunkMissingFromASaveLeavesItsObjectAsItWas) {
+    StartStory();
+    const Bytes stack = DataOf(GameStateNovelFiles[0]);
+    const Bytes scene = DataOf(GameStateScenes[0]);
+    GameStateScenes[1].AddMessage(8, -1, 9);
+    GameStateNovelFiles[1].GameVariables()[7] = 21;
+    const Bytes otherStack = RecordOf(GameStateNovelFiles[1]);
+    const Bytes otherScene = RecordOf(GameStateScenes[1]);
+    const std::string key = store_test::ProgramKey();
+    folder_.Put(SaveFileName(5), store_test::UnpackedImage({{"NovelFileMgrInfo", stack}}, {}, key));
+    folder_.Put(SaveFileName(6), store_test::UnpackedImage({{"AVGVCPManager", scene}}, {}, key));
+
+    ASSERT_EQ(LoadGameIntoOther(SaveFileName(5)), kStoreOk);
+    EXPECT_EQ(RecordOf(GameStateNovelFiles[1]), RecordOf(GameStateNovelFiles[0]));
+    EXPECT_EQ(RecordOf(GameStateScenes[1]), otherScene);
+    ASSERT_EQ(LoadGameIntoOther(SaveFileName(6)), kStoreOk);
+    EXPECT_EQ(RecordOf(GameStateScenes[1]), RecordOf(GameStateScenes[0]));
+    EXPECT_EQ(RecordOf(GameStateNovelFiles[1]), RecordOf(GameStateNovelFiles[0]));
+    EXPECT_NE(RecordOf(GameStateNovelFiles[1]), otherStack);
+}
+
 }  // namespace
