@@ -176,6 +176,29 @@ TEST_F(StreamSoundTest, TheThreadWaitsOnEveryPassWhileTheCursorKeepsMoving) {
     EXPECT_LE(reads, 2 * passes) << elapsed_ms << " ms, " << mixed.load() << " frames mixed";
 }
 
+// A refill whose ring cannot be locked, unlocked or have its cursor read stops and rewinds the
+// stream and ends the thread; the next play starts afresh. The prime makes the first lock and
+// unlock; the thread reads the cursor once before every refill.
+TEST_F(StreamSoundTest, ARefillThatTheRingRefusesStopsTheStream) {
+    WriteFile("ten.wav", CounterWave(10 * 22050));
+    for (platform::SoundCall call : {platform::SoundCall::kLock, platform::SoundCall::kUnlock,
+                                     platform::SoundCall::kGetPosition}) {
+        StreamSound* stream = Stream();
+        ASSERT_EQ(stream->Load("ten.wav"), 0);
+        platform::FailSoundCall(call, 2, 1);
+        stream->PlayLoop();
+        for (int tries = 0; stream->IsPlaying() == 1 && tries < 500; ++tries) {
+            sound_test::MixFrames(kFrame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(stream->IsPlaying(), 0) << static_cast<int>(call);
+        platform::ClearSoundFailures();
+        stream->PlayLoop();
+        EXPECT_EQ(FirstBreak(MixInFrames(22050), 10 * 22050, 22050), -1) << static_cast<int>(call);
+        stream->Unload();
+    }
+}
+
 TEST_F(StreamSoundTest, StopsLoadsRestoresAndDeletesWhilePlayingNeverDeadlock) {
     WriteFile("ten.wav", CounterWave(10 * 22050));
     WriteFile("other.wav", CounterWave(3 * 22050));
