@@ -50,6 +50,24 @@ TEST_F(MessageWindowTest, ATypedLineReachesTheMessageBoxOneCharacterPerStep) {
     EXPECT_GT(inked, 4 * 20);
 }
 
+TEST_F(MessageWindowTest, AShiftJisCharacterIsTypedInOneStep) {
+    AddTextSpeed(1);
+    // Two two-byte characters (lead bytes 0x82 and 0x88), then a one-byte one.
+    MessageWindow* window = Open("'J' \"\\x82\\xa0\\x88\\x9fA\", \"Mio\"\n yield 7\n yield 2\n");
+    ASSERT_NE(window, nullptr);
+    const char* typed[] = {"", "\x82\xa0", "\x82\xa0\x88\x9f",
+                           "\x82\xa0\x88\x9f"
+                           "A",
+                           "\x82\xa0\x88\x9f"
+                           "A\n"};
+    for (const char* want : typed) {
+        Step();
+        EXPECT_EQ(BoxText(window->MessageBox()), want);
+    }
+    Step();
+    EXPECT_EQ(window->State(), MessageWindow::kStateWaitClick);
+}
+
 TEST_F(MessageWindowTest, NamesAndTextsOfTheHistoryAreShownWithTheirColours) {
     MessageWindow* window =
         Open("'J' \"one\", \"Aki\"\n yield 7\n 'K' \"two\", \"Ren\", 3\n 'N' \"Ren?\"\n yield 7\n");

@@ -258,3 +258,48 @@ TEST_F(StoryCommandsTest, ThePairTableLoadsABackgroundAndTellsItsValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every story command takes exactly its operands: one word too few or too many and the words
+// after it are read as instructions, so the marker after the command is never set.
+TEST_F(StoryCommandsTest, EveryCommandTakesExactlyItsOperands) {
+    struct Case {
+        int op;
+        int words;
+        bool jumps;  // the last word is a jump target
+    };
+    const Case cases[] = {
+        {57, 1, false},  {58, 0, false},   {59, 1, false},  {60, 0, false},  {61, 0, false},
+        {62, 1, false},  {63, 1, false},   {64, 2, false},  {65, 1, false},  {66, 1, false},
+        {67, 1, false},  {68, 0, false},   {69, 0, false},  {70, 1, false},  {71, 2, false},
+        {72, 1, false},  {73, 1, false},   {74, 2, false},  {75, 3, false},  {76, 2, false},
+        {77, 1, false},  {78, 1, false},   {79, 0, false},  {80, 1, false},  {81, 1, false},
+        {82, 6, false},  {83, 2, false},   {84, 1, false},  {85, 0, false},  {86, 1, false},
+        {87, 2, false},  {88, 2, false},   {89, 2, false},  {90, 4, false},  {91, 1, false},
+        {92, 1, false},  {93, 2, false},   {94, 4, false},  {95, 3, false},  {96, 2, false},
+        {97, 1, false},  {98, 1, false},   {99, 3, false},  {100, 2, false}, {101, 3, false},
+        {102, 0, false}, {103, 1, false},  {104, 2, false}, {105, 1, false}, {106, 0, false},
+        {107, 2, false}, {108, 11, false}, {109, 0, false}, {110, 0, false}, {111, 1, false},
+        {112, 1, false}, {113, 0, false},  {114, 1, false}, {115, 2, false}, {116, 0, false},
+        {117, 1, false}, {118, 1, false},  {119, 1, false}, {120, 1, false}, {121, 1, false},
+        {122, 2, true},  {123, 2, true},   {124, 1, false}, {125, 1, false}, {126, 2, true},
+        {127, 2, true},  {128, 1, false},  {129, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        // Zero operands: a word left over is read as the yield opcode and ends the run early.
+        std::string line = "cmd " + std::to_string(c.op);
+        for (int i = 0; i < c.words; ++i) {
+            line += i + 1 == c.words && c.jumps ? ", next" : ", 0";
+        }
+        ASSERT_NE(Open("MOV G[5], 0\n" + line + "\nnext: MOV G[5], " + std::to_string(c.op) +
+                       "\n yield 2\n"),
+                  nullptr);
+        Step();
+        EXPECT_EQ(G(5), c.op);
+        EndStory();
+    }
+}
+
+}  // namespace
