@@ -151,6 +151,60 @@ TEST_F(WindowInputTest, TextSpeedsThatMeanAtOnceShowTheLineWhole) {
     }
 }
 
+TEST_F(WindowInputTest, OnlyCtrlWithSkipAllowedCutsATimedWaitShort) {
+    struct Case {
+        const char* what;
+        std::int32_t permission;
+        bool ctrl;  // else a click
+        bool cut;
+    };
+    const Case cases[] = {
+        {"Ctrl with skip allowed", 1, true, true},
+        {"Ctrl without", 0, true, false},
+        {"a click", 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetReadedFlag(0, 1);
+        MessageWindow* window = Open("'I' 0\n 'v' " + std::to_string(c.permission) +
+                                     "\n 'w' 30\n yield 3\n MOV G[5], 1\n yield 2\n");
+        ASSERT_NE(window, nullptr);
+        VmGlobalArea()[5] = 0;
+        Step(2);
+        ASSERT_EQ(window->State(), MessageWindow::kStateWaitFrames);
+        if (c.ctrl) {
+            Key("Left Ctrl", true);
+            Step();
+            Key("Left Ctrl", false);
+        } else {
+            Click();
+        }
+        Step(2);
+        EXPECT_EQ(G(5), c.cut ? 1 : 0);
+        EXPECT_EQ(window->PlayMode(), 0);
+        EndStory();
+    }
+}
+
+TEST_F(WindowInputTest, ASubScriptOpenedWhileTypingLeavesTheLineWholeAndWaiting) {
+    ASSERT_TRUE(Script("menu.bin", "ADD G[6], 1\n yield 1\n"));
+    AddJumpLabel("menu.bin");
+    AddTextSpeed(3);
+    MessageWindow* window = Open(kThreeLines);
+    ASSERT_NE(window, nullptr);
+    Step(2);
+    ASSERT_EQ(window->State(), MessageWindow::kStateTyping);
+    WindowCommand(1, 0);
+    Step();
+    EXPECT_EQ(window->TypedText(), "one\n");
+    Step();  // the hand-over begins in the next frame
+    EXPECT_EQ(window->State(), MessageWindow::kStateNoInput);
+    ASSERT_GT(StepUntilWaiting(window, 10), 0);
+    EXPECT_EQ(G(6), 1);
+    EXPECT_EQ(window->TypedText(), "one\n");
+    EXPECT_EQ(window->FullText(), "one\n");
+}
+
 TEST_F(WindowInputTest, SkipModeRunsOverReadLinesAndEndsAtTheFirstUnreadOne) {
     SetReadedFlag(0, 1);
     SetReadedFlag(1, 1);
