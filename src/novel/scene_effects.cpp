@@ -14,6 +14,16 @@ std::int32_t Clamp(std::int32_t v, std::int32_t lo, std::int32_t hi) {
     return v < lo ? lo : v > hi ? hi : v;
 }
 
+// A loaded scene's alphas, steps and angles may hold any value: sums and steps are taken wide
+// and narrowed by clamping, never overflowed.
+std::int32_t Narrow(std::int64_t v) {
+    return static_cast<std::int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
+
+std::int32_t FadeStep(std::int32_t from, std::int32_t to, std::int32_t n) {
+    return Narrow((std::int64_t{to} - from) / n);
+}
+
 // One step of a 16.16 alpha; leaving 0 to full stops the fade where it is.
 void StepAlpha(std::int32_t& alpha, std::int32_t& step) {
     const std::int64_t next = static_cast<std::int64_t>(alpha) + step;
@@ -37,8 +47,9 @@ void StepShake(AVGVCPManager& scene, SceneSettings& s) {
     }
     const float angle = static_cast<float>(s.shake_angle) * kDegreesToRadians;
     scene.SetScreenOffset(std::cos(angle) * s.shake_x, std::sin(angle) * s.shake_y);
-    // Kept within one turn: cos and sin do not change, and the sum never overflows.
-    s.shake_angle = (s.shake_angle + s.shake_angle_step) % 360;
+    // Kept within one turn: cos and sin do not change.
+    s.shake_angle =
+        static_cast<std::int32_t>((std::int64_t{s.shake_angle} + s.shake_angle_step) % 360);
     s.shake_x += s.shake_step_x;
     s.shake_y += s.shake_step_y;
 }
@@ -80,7 +91,7 @@ void StartOverlayFade(AVGVCPManager& scene, std::int32_t alpha, std::int32_t n) 
         return;
     }
     s.overlay_fade_frames = n;
-    s.overlay_step = (s.overlay_target_alpha - s.overlay_alpha) / n;
+    s.overlay_step = FadeStep(s.overlay_alpha, s.overlay_target_alpha, n);
 }
 
 void StartOverlayCrossFade(AVGVCPManager& scene, std::int32_t slot, std::int32_t n) {
@@ -96,7 +107,7 @@ void StartOverlayCrossFade(AVGVCPManager& scene, std::int32_t slot, std::int32_t
     }
     s.cross_fade_target = slot;
     s.overlay_fade_frames = n;
-    s.overlay_step = -(s.overlay_alpha / n);
+    s.overlay_step = FadeStep(s.overlay_alpha, 0, n);
 }
 
 void StartColorLayerFade(AVGVCPManager& scene, std::int32_t layer, std::int32_t alpha,
@@ -111,7 +122,7 @@ void StartColorLayerFade(AVGVCPManager& scene, std::int32_t layer, std::int32_t 
         return;
     }
     s.layer_fade_frames[layer] = n;
-    s.layer_step[layer] = (s.layer_target[layer] - s.layer_alpha[layer]) / n;
+    s.layer_step[layer] = FadeStep(s.layer_alpha[layer], s.layer_target[layer], n);
 }
 
 void StartShake(AVGVCPManager& scene, std::int32_t n, std::int32_t amplitude_x,

@@ -3,6 +3,7 @@
 // resolved against the script that holds them.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -119,6 +120,22 @@ TEST_F(StoryCommandsTest, ShakeTurnsOneWayOrTheOtherEvenWhenTheDrawReachesItsBou
               nullptr);
     Step();
     EXPECT_EQ(Scene().shake_angle_step, 20);
+}
+
+TEST_F(StoryCommandsTest, ALoadedSceneOfExtremeValuesFadesAndShakesWithoutOverflow) {
+    ASSERT_NE(Open("'X' 1, 1\n 'W' 255, 2\n '_' 1, 255, 2\n yield 2\n"), nullptr);
+    // As a damaged save could leave them: alphas far below 0, a shake turning past the limit.
+    Scene().overlay_alpha = INT32_MIN;
+    Scene().layer_alpha[1] = INT32_MIN;
+    Scene().shake_frames = 3;
+    Scene().shake_angle = INT32_MAX;
+    Scene().shake_angle_step = 1;
+    Step();
+    EXPECT_EQ(Scene().shake_angle, 128);  // (2^31 - 1 + 1) mod 360
+    Step(2);
+    EXPECT_EQ(Scene().overlay, 1);
+    EXPECT_EQ(Scene().overlay_alpha, 255 * 65536);
+    EXPECT_EQ(Scene().layer_alpha[1], 255 * 65536);
 }
 
 TEST_F(StoryCommandsTest, ScreenOffsetsAreSignedAndClamped) {
