@@ -38,6 +38,33 @@ class WindowInputTest : public WindowTest {
         const std::int32_t data[5] = {command, argument, 0, 0, 0};
         SendToMessageWindow(Task::kMsgWindowCommand, data, sizeof data);
     }
+    // A window resuming a loaded game: one line shown, the story frame behind its text, the
+    // scene of the given resume kind; null (and a failure) when the set-up fails.
+    MessageWindow* ResumeLoaded(std::int32_t resume_kind) {
+        if (!Script("story.bin",
+                    "'J' \"loaded\", \"Aki\"\n yield 7\n resume: MOV G[5], 1\n yield 2\n")) {
+            return nullptr;
+        }
+        ScriptFrame* frame = CurrentNovelFiles().PushFrame();
+        if (!frame || frame->Open("story.bin") != 1) {
+            ADD_FAILURE() << "the story frame does not open";
+            return nullptr;
+        }
+        CurrentAVGState().AddMessage(0, -1, 1);
+        CurrentAVGState().SetResumeKind(resume_kind);
+        frame->SetPC(static_cast<std::uint32_t>(symbols_["resume"]));
+        vcpasm::AssembleResult system = vcpasm::AssembleText("yield 5\n", "system.vcs");
+        parent_ = new ScriptTask(nullptr);
+        parent_->AddLast();
+        if (parent_->Machine().LoadImage(system.image.data(), system.image.size()) != 1) {
+            ADD_FAILURE() << "the system script does not load";
+            return nullptr;
+        }
+        auto* window = new MessageWindow(parent_);
+        window->AttachToOwner();
+        window->ResumeAfterLoad();
+        return window;
+    }
     // Steps until the window waits for a click, at most n frames; the frames taken.
     int StepUntilWaiting(MessageWindow* window, int n = 200) {
         for (int i = 1; i <= n; ++i) {
@@ -385,25 +412,13 @@ TEST_F(WindowInputTest, ARightClickIsIgnoredWhenSwitchedOff) {
 }
 
 TEST_F(WindowInputTest, ALoadedGameFadesInFromBlackOverEightFramesThenWaits) {
-    // A loaded scene: a white overlay, one line shown, the story frame behind its text.
-    ASSERT_TRUE(
-        Script("story.bin", "'J' \"loaded\", \"Aki\"\n yield 7\n resume: MOV G[5], 1\n yield 2\n"));
-    ScriptFrame* frame = CurrentNovelFiles().PushFrame();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_EQ(frame->Open("story.bin"), 1);
-    CurrentAVGState().AddMessage(0, -1, 1);
-    frame->SetPC(static_cast<std::uint32_t>(symbols_["resume"]));
+    // A loaded scene with a white overlay.
     SceneSettings& scene = CurrentAVGState().Settings();
     scene.overlay = 3;
     scene.overlay_alpha = 0xFF0000;
     scene.cross_fade_target = -1;
-    vcpasm::AssembleResult system = vcpasm::AssembleText("yield 5\n", "system.vcs");
-    parent_ = new ScriptTask(nullptr);
-    parent_->AddLast();
-    ASSERT_EQ(parent_->Machine().LoadImage(system.image.data(), system.image.size()), 1);
-    auto* window = new MessageWindow(parent_);
-    window->AttachToOwner();
-    window->ResumeAfterLoad();
+    MessageWindow* window = ResumeLoaded(0);
+    ASSERT_NE(window, nullptr);
     const int grey[] = {32, 64, 96, 128, 160, 192, 224, 255};
     for (int i = 0; i < 8; ++i) {
         // Clicks are ignored until the fade is over.
@@ -426,21 +441,8 @@ TEST_F(WindowInputTest, ALoadedGameFadesInFromBlackOverEightFramesThenWaits) {
 }
 
 TEST_F(WindowInputTest, ALoadedSceneOfAnUnknownResumeKindResumesItsText) {
-    ASSERT_TRUE(
-        Script("story.bin", "'J' \"loaded\", \"Aki\"\n yield 7\n resume: MOV G[5], 1\n yield 2\n"));
-    ScriptFrame* frame = CurrentNovelFiles().PushFrame();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_EQ(frame->Open("story.bin"), 1);
-    CurrentAVGState().AddMessage(0, -1, 1);
-    CurrentAVGState().SetResumeKind(7);
-    frame->SetPC(static_cast<std::uint32_t>(symbols_["resume"]));
-    vcpasm::AssembleResult system = vcpasm::AssembleText("yield 5\n", "system.vcs");
-    parent_ = new ScriptTask(nullptr);
-    parent_->AddLast();
-    ASSERT_EQ(parent_->Machine().LoadImage(system.image.data(), system.image.size()), 1);
-    auto* window = new MessageWindow(parent_);
-    window->AttachToOwner();
-    window->ResumeAfterLoad();
+    MessageWindow* window = ResumeLoaded(7);
+    ASSERT_NE(window, nullptr);
     Step(9);
     EXPECT_EQ(window->State(), MessageWindow::kStateWaitClick);
     EXPECT_EQ(BoxText(window->MessageBox()), "loaded\n");
