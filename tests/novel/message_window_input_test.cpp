@@ -178,6 +178,33 @@ TEST_F(WindowInputTest, TextSpeedsThatMeanAtOnceShowTheLineWhole) {
     }
 }
 
+TEST_F(WindowInputTest, TheSpeedIsTakenAgainAfterEveryCharacter) {
+    // Entry 0: 3 frames a character, entry 1: at once, entry 2: 1 frame (the auto speed).
+    AddTextSpeed(3);
+    AddTextSpeed(0);
+    AddTextSpeed(1);
+    *GetConfigInt("AutoMsgSpeed", 0) = 2;
+    MessageWindow* window = Open(std::string("'v' 2\n") + kThreeLines);
+    ASSERT_NE(window, nullptr);
+    Step(2);
+    EXPECT_EQ(window->TypedText(), "o");
+    Step(3);
+    EXPECT_EQ(window->TypedText(), "on");
+    // Set to "at once" in the middle of the line: the next character completes it.
+    *GetConfigInt("MsgSpeed", 0) = 1;
+    Step(3);
+    EXPECT_EQ(window->TypedText(), "one\n");
+    // In auto mode the next line types at the auto speed, one character a frame.
+    *GetConfigInt("MsgSpeed", 0) = 0;
+    ASSERT_GT(StepUntilWaiting(window), 0);
+    WindowCommand(0, 2);
+    for (int i = 0; i < 10 && window->State() != MessageWindow::kStateTyping; ++i) Step();
+    ASSERT_EQ(window->FullText(), "two\n");
+    const std::string typed = window->TypedText();
+    Step();
+    EXPECT_EQ(window->TypedText().size(), typed.size() + 1);
+}
+
 TEST_F(WindowInputTest, OnlyCtrlWithSkipAllowedCutsATimedWaitShort) {
     struct Case {
         const char* what;
