@@ -169,14 +169,11 @@ class FastPathTest : public DeviceTest {
         }
     }
 
-    std::mt19937 rng_{20261219};
-};
-
-TEST_F(FastPathTest, QuadsMatchTheirTwoTrianglesDrawnOneByOne) {
-    CompareRandomDraws([this](const Draw& d, const QuadVertex* q, bool second) {
+    // The draw over the background as one quad, or as its two triangles one by one.
+    IDirect3DTexture8* DrawAsQuadOrTriangles(const Draw& d, const QuadVertex* q, bool triangles) {
         IDirect3DTexture8* t = Prepare(d, false);
         Background();
-        if (!second) {
+        if (!triangles) {
             DrawQuad(q);
         } else {
             const QuadVertex first[3] = {q[0], q[1], q[2]};
@@ -185,6 +182,14 @@ TEST_F(FastPathTest, QuadsMatchTheirTwoTrianglesDrawnOneByOne) {
             device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, other, sizeof(QuadVertex));
         }
         return t;
+    }
+
+    std::mt19937 rng_{20261219};
+};
+
+TEST_F(FastPathTest, QuadsMatchTheirTwoTrianglesDrawnOneByOne) {
+    CompareRandomDraws([this](const Draw& d, const QuadVertex* q, bool second) {
+        return DrawAsQuadOrTriangles(d, q, second);
     });
 }
 
@@ -230,16 +235,7 @@ TEST_F(FastPathTest, RectanglesReadStraightFromTextureRowsMatchTheirTriangles) {
         Corners(d, q);
         std::vector<std::uint32_t> results[2];
         for (int pass = 0; pass < 2; ++pass) {
-            IDirect3DTexture8* t = Prepare(d, false);
-            Background();
-            if (pass == 0) {
-                DrawQuad(q);
-            } else {
-                const QuadVertex first[3] = {q[0], q[1], q[2]};
-                const QuadVertex other[3] = {q[2], q[1], q[3]};
-                device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, first, sizeof(QuadVertex));
-                device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, other, sizeof(QuadVertex));
-            }
+            IDirect3DTexture8* t = DrawAsQuadOrTriangles(d, q, pass == 1);
             results[pass] = BackBuffer();
             device_->SetTexture(0, nullptr);
             t->Release();
