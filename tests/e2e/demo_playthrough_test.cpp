@@ -92,20 +92,20 @@ std::string Playthrough() {
     // lantern under the same place, and the pier.
     in.Move(1302, kSlope);
     in.Move(1480, kPier);
-    in.ClicksEvery(1310, 2330, 40);
-    in.ClickAt(2360, kLoad);
-    in.ClickAt(2420, kFirstSlot);
-    in.Key(2440, true, "Left Ctrl");
-    in.Key(2490, false, "Left Ctrl");
-    in.Move(2491, kStreet);
-    in.Move(2541, kShell);
-    in.Move(2625, kShrine);
-    in.ClicksEvery(2500, 3860, 40);
-    in.ClickAt(3960, kQuit);
+    in.ClicksEvery(1310, 3050, 40);
+    in.ClickAt(3080, kLoad);
+    in.ClickAt(3140, kFirstSlot);
+    in.Key(3160, true, "Left Ctrl");
+    in.Key(3210, false, "Left Ctrl");
+    in.Move(3211, kStreet);
+    in.Move(3261, kShell);
+    in.Move(3345, kShrine);
+    in.ClicksEvery(3220, 5460, 40);
+    in.ClickAt(5560, kQuit);
     return in.Text();
 }
 
-constexpr int kQuitFrame = 3961;
+constexpr int kQuitFrame = 5561;
 constexpr int kGameVariables = 20;  // the route, the keepsake and the place, 1 or 2 each
 
 struct Step {
@@ -150,13 +150,13 @@ TEST_F(DemoPlaythroughTest, EachStepShowsWhereTheStoryIs) {
         {"the right-click pause runs", 750, {"\"mode\": 12"}, {}, 0},
         {"auto reads on", 1000, {"\"play_mode\": 2", "\"history\": 4"}, {"10,11,12]"}, 0},
         {"the second chapter at the pier, past the last firework",
-         2340,
+         3060,
          {"\"file\": \"chapter2.bin\""},
-         {"\"CGShowFlags\":[0]", "36,40,41,42,43,44,45,46,47]"},
+         {"\"CGShowFlags\":[0]", "36,40,41,42,43,44,45,46,47,65,66,67,68,69,70,71,72]"},
          1},
         // The save was made before any decision; Ctrl passes the read lines up to the choice.
         {"the loaded save, skipped to the first choice",
-         2460,
+         3180,
          {"\"file\": \"crossroads.bin\"", "\"window\": \"choices\"", "\"history\": 5"},
          {},
          0},
@@ -178,8 +178,8 @@ TEST_F(DemoPlaythroughTest, EachStepShowsWhereTheStoryIs) {
 }
 
 TEST_F(DemoPlaythroughTest, TheWholeGameEndsAtTheShrineAndQuitsFromTheTitle) {
-    std::vector<std::string> extra = {"--frames", "6000", "--audio", game_.File("run.wav")};
-    const int shots[] = {230, 310, 630, 670, 710, 750, 2330, 3940};
+    std::vector<std::string> extra = {"--frames", "7000", "--audio", game_.File("run.wav")};
+    const int shots[] = {230, 310, 630, 670, 710, 750, 3050, 5540};
     for (const int frame : shots) {
         extra.push_back("--shot");
         extra.push_back(std::to_string(frame) + ":" + game_.File(std::to_string(frame) + ".png"));
@@ -193,7 +193,8 @@ TEST_F(DemoPlaythroughTest, TheWholeGameEndsAtTheShrineAndQuitsFromTheTitle) {
     ExpectDecisions(2);
     const std::string flags = Dumped("flags");
     EXPECT_NE(flags.find("\"CGShowFlags\":[0]"), std::string::npos) << flags;
-    EXPECT_NE(flags.find("36,37,40,41,42,43,44,45,46,47,51,52,53,54,55,56,57,58,59,61,62,63,64]"),
+    EXPECT_NE(flags.find("36,37,40,41,42,43,44,45,46,47,51,52,53,54,55,56,57,58,59,61,62,63,64,"
+                         "65,66,67,68,69,70,71,72,73,74,75,76,77,78,79,80,81,82,83,84]"),
               std::string::npos)
         << flags;
     const std::string config = Dumped("config");
@@ -210,8 +211,8 @@ TEST_F(DemoPlaythroughTest, TheWholeGameEndsAtTheShrineAndQuitsFromTheTitle) {
     ASSERT_TRUE(LoadShot("670.png", &hidden));
     ASSERT_TRUE(LoadShot("710.png", &back));
     ASSERT_TRUE(LoadShot("750.png", &paused));
-    ASSERT_TRUE(LoadShot("2330.png", &firework));
-    ASSERT_TRUE(LoadShot("3940.png", &end));
+    ASSERT_TRUE(LoadShot("3050.png", &firework));
+    ASSERT_TRUE(LoadShot("5540.png", &end));
     // The music gauge is two tenths of its 218 pixels.
     EXPECT_GT(PixelAt(config_screen, 240 + 40, 121).b, 150);
     EXPECT_LT(PixelAt(config_screen, 240 + 48, 121).b, 120);
