@@ -1,6 +1,6 @@
 // The long soak: velmora-replay plays the demo game for 1,000,000 frames of seeded random input,
 // against the same frames of the title left alone as the reference. Reports the ratio of the
-// two times and the resident memory at 10k, 100k and 1M frames of the soak.
+// two times and the resident memory and live heap at 10k, 100k and 1M frames of the soak.
 #include <fcntl.h>
 #include <limits.h>
 #include <spawn.h>
@@ -78,6 +78,7 @@ void BM_Soak(benchmark::State& state) {
     for (const auto& [frame, at] : e2e::MemoryReport(soak_out)) {
         state.counters["rss_kB_at_" + std::to_string(frame)] = static_cast<double>(at.rss_kb);
         state.counters["peak_kB_at_" + std::to_string(frame)] = static_cast<double>(at.peak_kb);
+        state.counters["heap_kB_at_" + std::to_string(frame)] = static_cast<double>(at.heap_kb);
     }
 }
 

@@ -11,9 +11,10 @@ namespace e2e {
 struct MemoryAt {
     long rss_kb = 0;
     long peak_kb = 0;
+    long heap_kb = 0;  // live heap blocks
 };
 
-// "memory at frame N: rss K kB, peak P kB" lines of a run's standard output.
+// "memory at frame N: rss K kB, peak P kB, heap H kB" lines of a run's standard output.
 inline std::map<int, MemoryAt> MemoryReport(const std::string& out) {
     std::map<int, MemoryAt> report;
     std::istringstream in(out);
@@ -21,8 +22,8 @@ inline std::map<int, MemoryAt> MemoryReport(const std::string& out) {
     while (std::getline(in, line)) {
         int frame = 0;
         MemoryAt at;
-        if (std::sscanf(line.c_str(), "memory at frame %d: rss %ld kB, peak %ld kB", &frame,
-                        &at.rss_kb, &at.peak_kb) == 3) {
+        if (std::sscanf(line.c_str(), "memory at frame %d: rss %ld kB, peak %ld kB, heap %ld kB",
+                        &frame, &at.rss_kb, &at.peak_kb, &at.heap_kb) == 4) {
             report[frame] = at;
         }
     }

@@ -1,15 +1,16 @@
 // The demo game played for 100,000 frames of seeded random input: clicks, right clicks, keys,
 // Ctrl held and the screen mode toggled. It must end through its orderly close with nothing
-// reported, and its memory must stay flat once the first minute has passed.
-// Resident memory swings by several megabytes with the scene the random input reaches (pictures
-// and glyphs of different sizes come and go), so single samples are compared by their lows: a
-// leak lifts the lowest point of the run's last stretch above the lowest of its early one.
+// reported, and its live heap must stay flat once the first minute has passed.
+// Resident memory is no measure here: the allocator keeps the pages of freed pictures, glyphs
+// and the doubled screen's buffers, so it wanders by megabytes with the path the input takes.
+// The live heap wanders too, by a few hundred kB with the scene, so the lowest of many samples
+// of the early stretch is compared with the lowest of the late one: a leak of a kB per line
+// read or per frame lifts the late low by megabytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,28 +20,36 @@
 namespace {
 
 constexpr int kFrames = 100000;
-// Samples of the early stretch, after the first minute, and of the last one.
-constexpr int kEarlyFrames[] = {10000, 20000, 30000, 40000};
-constexpr int kLateFrames[] = {70000, 80000, 90000, kFrames};
+// The early stretch starts after the first minute; samples are taken every kSampleEvery frames
+// of both stretches.
+constexpr int kEarlyFirst = 10000, kEarlyLast = 40000;
+constexpr int kLateFirst = 70000, kLateLast = kFrames;
+constexpr int kSampleEvery = 500;
 // The title's quit button, which a player who never stops leaves alone.
 constexpr char kQuitButton[] = "210,395,220,50";
-// A small allocator quarantine under AddressSanitizer, which fills as the run goes on.
+// A small allocator quarantine under AddressSanitizer keeps the long run's footprint small.
 constexpr int kQuarantineMb = 16;
-// What memory may still grow by after the first minute: allocator noise (and the quarantine
-// filling), not a leak.
-#ifdef __SANITIZE_ADDRESS__
-constexpr long kGrowthKb = 4096 + kQuarantineMb * 1024;
-#else
-constexpr long kGrowthKb = 4096;
-#endif
+// What the live heap's low may still grow by after the first minute: pictures a branch
+// unlocks (the title's keepsake) and caches filling up, not a leak.
+constexpr long kGrowthKb = 512;
+
+std::vector<int> Samples(int first, int last) {
+    std::vector<int> frames;
+    for (int frame = first; frame <= last; frame += kSampleEvery) frames.push_back(frame);
+    return frames;
+}
 
 TEST(SoakTest, HundredThousandFramesOfRandomInputRunCleanWithFlatMemory) {
     e2e::ScratchFolder game, temp;
     e2e::InstallProgram("demo.adf", game);
-    std::vector<std::string> args = {"--game", game.Path(), "--frames", std::to_string(kFrames),
-                                     "--random-input", "26", "--random-avoid", kQuitButton};
-    for (int frame : kEarlyFrames) args.insert(args.end(), {"--memory-at", std::to_string(frame)});
-    for (int frame : kLateFrames) args.insert(args.end(), {"--memory-at", std::to_string(frame)});
+    std::vector<std::string> args = {
+        "--game",         game.Path(), "--frames",       std::to_string(kFrames),
+        "--random-input", "26",        "--random-avoid", kQuitButton};
+    const std::vector<int> early_frames = Samples(kEarlyFirst, kEarlyLast);
+    const std::vector<int> late_frames = Samples(kLateFirst, kLateLast);
+    for (const auto* frames : {&early_frames, &late_frames}) {
+        for (int frame : *frames) args.insert(args.end(), {"--memory-at", std::to_string(frame)});
+    }
     // The leak check at exit stays on.
     const e2e::ProgramResult result = e2e::Run(
         e2e::BuiltProgram("velmora-replay"), args,
@@ -52,18 +61,22 @@ TEST(SoakTest, HundredThousandFramesOfRandomInputRunCleanWithFlatMemory) {
         << "the game ended early:\n"
         << result.out;
     const auto memory = e2e::MemoryReport(result.out);
-    ASSERT_EQ(memory.size(), std::size(kEarlyFrames) + std::size(kLateFrames)) << result.out;
-    const auto lowest = [&memory](const auto& frames) {
+    ASSERT_EQ(memory.size(), early_frames.size() + late_frames.size()) << result.out;
+    const auto lowest = [&memory](const std::vector<int>& frames, long e2e::MemoryAt::*field) {
         long low = LONG_MAX;
-        for (int frame : frames) low = std::min(low, memory.at(frame).rss_kb);
+        for (int frame : frames) low = std::min(low, memory.at(frame).*field);
         return low;
     };
-    const long early = lowest(kEarlyFrames);
-    const long late = lowest(kLateFrames);
+    const long early = lowest(early_frames, &e2e::MemoryAt::heap_kb);
+    const long late = lowest(late_frames, &e2e::MemoryAt::heap_kb);
     EXPECT_LE(late, early + kGrowthKb)
-        << "the lowest resident memory grew from " << early << " kB to " << late << " kB";
-    std::printf("peak resident memory: %ld kB at frame 10000, %ld kB at frame %d\n",
-                memory.at(10000).peak_kb, memory.at(kFrames).peak_kb, kFrames);
+        << "the live heap's low grew from " << early << " kB to " << late << " kB";
+    EXPECT_GT(early, 0) << "no live heap reported";
+    std::printf(
+        "live heap lows: %ld kB early, %ld kB late; resident lows: %ld kB, %ld kB; "
+        "peak resident %ld kB\n",
+        early, late, lowest(early_frames, &e2e::MemoryAt::rss_kb),
+        lowest(late_frames, &e2e::MemoryAt::rss_kb), memory.at(kFrames).peak_kb);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // --memory-at FRAME (any number): the process's resident memory at the end of that frame's
-// boundary, and the peak so far, printed to standard output as
-//   memory at frame N: rss K kB, peak P kB
+// boundary, the peak so far and the bytes the allocator holds for live blocks, printed to
+// standard output as
+//   memory at frame N: rss K kB, peak P kB, heap H kB
+#include <malloc.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +13,11 @@
 
 #include "platform/host_seam.h"
 #include "velmora_replay/replay_options.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's count of the bytes its allocator has handed out and not taken back.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -26,9 +35,22 @@ long StatusKb(const std::string& field) {
     return 0;
 }
 
+// Live heap blocks, small and mapped. Unlike resident memory it does not keep the pages that
+// freed pictures and glyphs left behind. AddressSanitizer has its own allocator, which glibc's
+// statistics do not see.
+long HeapKb() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#endif
+}
+
 replay::ReplayOption memory_option(
     {"--memory-at", "FRAME",
-     "print the resident memory and its peak at FRAME (from 1); may be given many times",
+     "print the resident memory, its peak and the live heap at FRAME (from 1); may be given "
+     "many times",
      [](const std::string& value, std::string* error) {
          std::uint64_t frame = 0;
          for (char c : value) {
@@ -51,9 +73,9 @@ const bool hooked = [] {
         if (frames.empty()) return true;
         platform::host::AddFrameHook([](std::uint64_t frame) {
             if (frames.count(frame) == 0) return;
-            std::printf("memory at frame %llu: rss %ld kB, peak %ld kB\n",
+            std::printf("memory at frame %llu: rss %ld kB, peak %ld kB, heap %ld kB\n",
                         static_cast<unsigned long long>(frame), StatusKb("VmRSS"),
-                        StatusKb("VmHWM"));
+                        StatusKb("VmHWM"), HeapKb());
             std::fflush(stdout);
         });
         return true;
