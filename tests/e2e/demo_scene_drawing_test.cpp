@@ -1,5 +1,6 @@
 // How the demo game's screens are drawn, seen in velmora-replay screenshots: the story's
-// full-screen overlay fades over its background, and hiding the window keeps the scene.
+// full-screen overlay fades over its background, hiding the window keeps the scene, the text
+// line ends at its box, and the title caption's band is the title's alone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,6 +82,33 @@ TEST_F(DemoSceneDrawingTest, HidingTheWindowTakesThePanelAwayButNotTheStreet) {
     }
     EXPECT_GT(Shot(500, 320, 450).r, Shot(460, 320, 450).r + 30);
     EXPECT_EQ(Shot(530, 320, 450).r, Shot(460, 320, 450).r);
+}
+
+TEST_F(DemoSceneDrawingTest, TheTextEndsInItsBoxAndTheCaptionsBandStaysOnTheTitle) {
+    ASSERT_EQ(Play(StartAndClick(0), {"--frames", "420", "--shot", "230:" + game_.File("230.png"),
+                                      "--shot", "410:" + game_.File("410.png")})
+                  .exit_code,
+              0);
+    // The first line, typed whole, fills its box to x 520; nothing of it shows past the box.
+    platform::DecodedImage line;
+    ASSERT_TRUE(LoadShot("410.png", &line));
+    int in_box = 0, past_box = 0;
+    for (int y = 384; y < 430; ++y) {
+        for (int x = 40; x < 610; ++x) {
+            if (PixelAt(line, x, y).r > 200) ++(x < 540 ? in_box : past_box);
+        }
+    }
+    EXPECT_GT(in_box, 100);
+    EXPECT_EQ(past_box, 0);
+    // The caption reads on a darker band of the sky...
+    EXPECT_LT(Shot(230, 100, 220).r * 2, Shot(230, 100, 170).r);
+
+    // ...which is not behind the configuration screen's translucent panel.
+    ASSERT_EQ(Play("249 move 320 376\n250 press mouse left\n251 release mouse left\n",
+                   {"--frames", "320", "--shot", "310:" + game_.File("310.png")})
+                  .exit_code,
+              0);
+    EXPECT_GT(Shot(310, 550, 185).r * 4, Shot(310, 550, 175).r * 3);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The menu sheet of the title menu and the configuration screen: button frames, the glow frames
 // of the animated button, gauge bars, step cells, seven-segment digits, option items, the
-// tracks behind the step cells and the screen's panel. The cut numbers are those of
-// game/system/layout.vcs.
+// tracks behind the step cells, the screen's panel and the title caption's band. The cut numbers
+// are those of game/system/layout.vcs.
 #include "game_picture.h"
 
 namespace gameart {
@@ -69,6 +69,11 @@ Picture Menu(std::vector<CutRecord>* cuts) {
     // 26: the unlit cells behind a step selector of five cells.
     Track(p, 240, 470, 5);
     cut(240, 470, 98, 24);
+    // 27: the title caption's band, black at two thirds: the picture behind it at a third.
+    for (int y = 400; y < 480; ++y) {
+        for (int x = 400; x < 880; ++x) p.Set(x, y, Rgb(0, 0, 0, 170));
+    }
+    cut(400, 400, 480, 80);
     return p;
 }
 

@@ -45,13 +45,6 @@ Picture Dawn() {
             }
         }
     }
-    // A band for the title text, darker so the text reads.
-    for (int y = 180; y < 260; ++y) {
-        for (int x = 80; x < 560; ++x) {
-            const std::uint32_t c = p.argb[y * 640 + x];
-            p.Set(x, y, Rgb(((c >> 16) & 0xFF) / 3, ((c >> 8) & 0xFF) / 3, (c & 0xFF) / 3));
-        }
-    }
     return p;
 }
 
