@@ -92,20 +92,20 @@ std::string Playthrough() {
     // lantern under the same place, and the pier.
     in.Move(1302, kSlope);
     in.Move(1480, kPier);
-    in.ClicksEvery(1310, 3050, 40);
-    in.ClickAt(3080, kLoad);
-    in.ClickAt(3140, kFirstSlot);
-    in.Key(3160, true, "Left Ctrl");
-    in.Key(3210, false, "Left Ctrl");
-    in.Move(3211, kStreet);
-    in.Move(3261, kShell);
-    in.Move(3345, kShrine);
-    in.ClicksEvery(3220, 5460, 40);
-    in.ClickAt(5560, kQuit);
+    in.ClicksEvery(1310, 3450, 40);
+    in.ClickAt(3480, kLoad);
+    in.ClickAt(3540, kFirstSlot);
+    in.Key(3560, true, "Left Ctrl");
+    in.Key(3610, false, "Left Ctrl");
+    in.Move(3611, kStreet);
+    in.Move(3661, kShell);
+    in.Move(3745, kShrine);
+    in.ClicksEvery(3620, 6580, 40);
+    in.ClickAt(6680, kQuit);
     return in.Text();
 }
 
-constexpr int kQuitFrame = 5561;
+constexpr int kQuitFrame = 6681;
 constexpr int kGameVariables = 20;  // the route, the keepsake and the place, 1 or 2 each
 
 struct Step {
@@ -150,13 +150,14 @@ TEST_F(DemoPlaythroughTest, EachStepShowsWhereTheStoryIs) {
         {"the right-click pause runs", 750, {"\"mode\": 12"}, {}, 0},
         {"auto reads on", 1000, {"\"play_mode\": 2", "\"history\": 4"}, {"10,11,12]"}, 0},
         {"the second chapter at the pier, past the last firework",
-         3060,
+         3460,
          {"\"file\": \"chapter2.bin\""},
-         {"\"CGShowFlags\":[0]", "36,40,41,42,43,44,45,46,47,65,66,67,68,69,70,71,72]"},
+         {"\"CGShowFlags\":[0]",
+          "36,40,41,42,43,44,45,46,47,65,66,67,68,69,70,71,72,85,86,87,88,89,90,91,92,93,94]"},
          1},
         // The save was made before any decision; Ctrl passes the read lines up to the choice.
         {"the loaded save, skipped to the first choice",
-         3180,
+         3580,
          {"\"file\": \"crossroads.bin\"", "\"window\": \"choices\"", "\"history\": 5"},
          {},
          0},
@@ -178,8 +179,8 @@ TEST_F(DemoPlaythroughTest, EachStepShowsWhereTheStoryIs) {
 }
 
 TEST_F(DemoPlaythroughTest, TheWholeGameEndsAtTheShrineAndQuitsFromTheTitle) {
-    std::vector<std::string> extra = {"--frames", "7000", "--audio", game_.File("run.wav")};
-    const int shots[] = {230, 310, 630, 670, 710, 750, 3050, 5540};
+    std::vector<std::string> extra = {"--frames", "8000", "--audio", game_.File("run.wav")};
+    const int shots[] = {230, 310, 630, 670, 710, 750, 3450, 6660};
     for (const int frame : shots) {
         extra.push_back("--shot");
         extra.push_back(std::to_string(frame) + ":" + game_.File(std::to_string(frame) + ".png"));
@@ -194,7 +195,8 @@ TEST_F(DemoPlaythroughTest, TheWholeGameEndsAtTheShrineAndQuitsFromTheTitle) {
     const std::string flags = Dumped("flags");
     EXPECT_NE(flags.find("\"CGShowFlags\":[0]"), std::string::npos) << flags;
     EXPECT_NE(flags.find("36,37,40,41,42,43,44,45,46,47,51,52,53,54,55,56,57,58,59,61,62,63,64,"
-                         "65,66,67,68,69,70,71,72,73,74,75,76,77,78,79,80,81,82,83,84]"),
+                         "65,66,67,68,69,70,71,72,73,74,75,76,77,78,79,80,81,82,83,84,85,86,"
+                         "87,88,89,90,91,92,93,94,99,100,101,102,103,104,105,106]"),
               std::string::npos)
         << flags;
     const std::string config = Dumped("config");
@@ -211,8 +213,8 @@ TEST_F(DemoPlaythroughTest, TheWholeGameEndsAtTheShrineAndQuitsFromTheTitle) {
     ASSERT_TRUE(LoadShot("670.png", &hidden));
     ASSERT_TRUE(LoadShot("710.png", &back));
     ASSERT_TRUE(LoadShot("750.png", &paused));
-    ASSERT_TRUE(LoadShot("3050.png", &firework));
-    ASSERT_TRUE(LoadShot("5540.png", &end));
+    ASSERT_TRUE(LoadShot("3450.png", &firework));
+    ASSERT_TRUE(LoadShot("6660.png", &end));
     // The music gauge is two tenths of its 218 pixels.
     EXPECT_GT(PixelAt(config_screen, 240 + 40, 121).b, 150);
     EXPECT_LT(PixelAt(config_screen, 240 + 48, 121).b, 120);
