@@ -56,7 +56,9 @@ struct SceneSettings {
     std::int32_t skip_forbid;
     std::int32_t read_flag_index;
     std::uint32_t button_out_bits;  // a bit is set while that window button is slid out
-    std::int32_t reserved0;
+    // The window's permission mask (story 'v'): kept here rather than in the window, so that a
+    // loaded game keeps skip and auto allowed. Saves that never set it hold 0 in this word.
+    std::int32_t permission_mask;
     std::int32_t button_out_x[16];
     std::int32_t button_out_y[16];
     std::int32_t button_home_x[16];
@@ -89,6 +91,7 @@ struct SceneSettings {
 };
 static_assert(sizeof(SceneSettings) == 432);
 static_assert(offsetof(SceneSettings, button_out_bits) == 60);
+static_assert(offsetof(SceneSettings, permission_mask) == 64);
 static_assert(offsetof(SceneSettings, button_out_x) == 68);
 static_assert(offsetof(SceneSettings, button_home_y) == 260);
 static_assert(offsetof(SceneSettings, overlay) == 324);

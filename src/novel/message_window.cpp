@@ -119,6 +119,7 @@ void MessageWindow::Begin(std::int32_t window_flags, std::int32_t button_mask) {
     settings.overlay_alpha = 0;
     settings.overlay_step = 0;
     settings.cross_fade_target = -1;
+    settings.permission_mask = 0;  // a new story allows no skip or auto until it says so
     state_ = kStateNoInput;
     typed_text_.clear();
     full_text_.clear();

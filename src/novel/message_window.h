@@ -132,6 +132,8 @@ class MessageWindow : public Task,
     void PollInput();
     void DoAction(int action);
     std::int32_t GetActivePlayMode() const;
+    // Story 'v': bit 0 skip, bit 1 auto, bit 2 keep the buttons at waits; kept in the scene.
+    static std::int32_t PermissionMask();
     // 1 typed with *delay frames per character, 0 shown at once (*delay untouched).
     int GetTextSpeed(std::int32_t mode_bits, std::int32_t* delay) const;
     void CompleteText();
@@ -260,7 +262,6 @@ class MessageWindow : public Task,
     std::int32_t waiting_ = 0;
     std::int32_t saved_button_mask_ = 0;
     std::int32_t play_mode_ = 0;
-    std::int32_t permission_mask_ = 0;
     std::int32_t auto_interrupted_ = 0;
     std::int32_t typing_finished_ = 0;
     int choice_boxes_[kChoiceBoxCount] = {-1, -1, -1, -1, -1, -1, -1, -1};

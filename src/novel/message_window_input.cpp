@@ -132,8 +132,12 @@ void MessageWindow::DoAction(int action) {
     (this->*act)();
 }
 
+std::int32_t MessageWindow::PermissionMask() {
+    return CurrentAVGState().Settings().permission_mask;
+}
+
 std::int32_t MessageWindow::GetActivePlayMode() const {
-    std::int32_t mode = play_mode_ & permission_mask_;
+    std::int32_t mode = play_mode_ & PermissionMask();
     if (IsMessageSkippable() == 0) mode &= ~kPlaySkip;
     return mode;
 }
@@ -307,7 +311,7 @@ void MessageWindow::ActFinishSubScript() {
 }
 
 void MessageWindow::ActSkipPastWait() {
-    if (permission_mask_ & kPlaySkip) event_ = kEventStory;
+    if (PermissionMask() & kPlaySkip) event_ = kEventStory;
 }
 
 void MessageWindow::ActRestore() {

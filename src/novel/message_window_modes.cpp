@@ -35,7 +35,7 @@ void MessageWindow::EnterStory() {
 
 void MessageWindow::EnterWaitClick() {
     const std::int32_t mode = GetActivePlayMode();
-    if (!(permission_mask_ & kKeepButtons)) UpdateButtons(kAllButtons);
+    if (!(PermissionMask() & kKeepButtons)) UpdateButtons(kAllButtons);
     if (mode & kPlaySkip) {
         EnterSkip();
         return;
@@ -55,7 +55,7 @@ void MessageWindow::EnterWaitClick() {
 void MessageWindow::EnterWaitFrames() {
     color_layers_shown_ = 1;
     const std::int32_t mode = GetActivePlayMode();
-    if (!(permission_mask_ & kKeepButtons)) UpdateButtons(kAllButtons);
+    if (!(PermissionMask() & kKeepButtons)) UpdateButtons(kAllButtons);
     if (mode & kPlaySkip) {
         EnterSkip();
         return;

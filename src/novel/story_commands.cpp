@@ -447,7 +447,7 @@ void MessageWindow::RunStoryCommand(std::int32_t op) {
             sub_script_name_ = TopString(Word());
             break;
         case 'v':
-            permission_mask_ = Word();
+            scene.Settings().permission_mask = Word();
             break;
         case 'w':
             work_[kWorkCountdown] = Word();

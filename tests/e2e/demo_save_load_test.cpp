@@ -3,7 +3,8 @@
 // its load button opens the load screen, whose rows show both saves with the dates their files
 // were written and the chapter from their headers, and a click on the second row goes on from
 // its line; the title's load button opens the same screen; the bar's configuration button
-// opens the configuration screen over the story.
+// opens the configuration screen over the story; after a load the bar's skip button still
+// runs over the lines already read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -175,6 +176,29 @@ TEST_F(DemoSaveLoadTest, TheBarsConfigurationButtonChangesASettingAndTheStoryGoe
     ASSERT_TRUE(LoadShot("config.png", &shot));
     EXPECT_GT(PixelAt(shot, 240 + 62, 121).b, 150);
     EXPECT_LT(PixelAt(shot, 240 + 68, 121).b, 120);
+}
+
+TEST_F(DemoSaveLoadTest, AfterALoadTheBarsSkipRunsOverTheReadLines) {
+    // Saved on the second line, read on past the fourth, then the save loaded from the bar and
+    // the bar's skip button (at (269, 361)) pressed on the second line again.
+    e2e::ProgramResult result =
+        Play(std::string(kSaveOnLineTwo) +
+                 "540 move 320 200\n600 press mouse left\n601 release mouse left\n"  // line 3
+                 "650 press mouse left\n651 release mouse left\n"                    // line 4
+                 "700 press mouse left\n701 release mouse left\n"                    // past it
+                 "760 move 554 361\n761 press mouse left\n762 release mouse left\n"  // load
+                 "830 move 300 130\n831 press mouse left\n832 release mouse left\n"  // slot 0
+                 "900 move 269 361\n901 press mouse left\n902 release mouse left\n"  // skip
+                 "903 move 320 200\n",
+             {"--frames", "1000"});
+    ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_EQ(Dumped("fatal_error"), "null,");
+    // Skipping went over lines three and four into the way down, and stopped at its first
+    // line, which was not read yet.
+    const std::string story = Dumped("story");
+    EXPECT_NE(story.find("\"file\": \"crossroads.bin\""), std::string::npos) << story;
+    EXPECT_NE(story.find("\"window\": \"wait_click\""), std::string::npos) << story;
+    EXPECT_NE(story.find("\"play_mode\": 0, \"history\": 5,"), std::string::npos) << story;
 }
 
 }  // namespace

@@ -38,11 +38,12 @@ class WindowInputTest : public WindowTest {
         const std::int32_t data[5] = {command, argument, 0, 0, 0};
         SendToMessageWindow(Task::kMsgWindowCommand, data, sizeof data);
     }
-    // A window resuming a loaded game: one line shown, the story frame behind its text, the
-    // scene of the given resume kind; null (and a failure) when the set-up fails.
-    MessageWindow* ResumeLoaded(std::int32_t resume_kind) {
-        if (!Script("story.bin",
-                    "'J' \"loaded\", \"Aki\"\n yield 7\n resume: MOV G[5], 1\n yield 2\n")) {
+    // A window resuming a loaded game: one line shown, the story frame behind its text (going
+    // on with the given story), the scene of the given resume kind; null (and a failure) when
+    // the set-up fails.
+    MessageWindow* ResumeLoaded(std::int32_t resume_kind,
+                                const std::string& then = "MOV G[5], 1\n yield 2\n") {
+        if (!Script("story.bin", "'J' \"loaded\", \"Aki\"\n yield 7\n resume: " + then)) {
             return nullptr;
         }
         ScriptFrame* frame = CurrentNovelFiles().PushFrame();
@@ -473,6 +474,37 @@ TEST_F(WindowInputTest, ALoadedSceneOfAnUnknownResumeKindResumesItsText) {
     Step(9);
     EXPECT_EQ(window->State(), MessageWindow::kStateWaitClick);
     EXPECT_EQ(BoxText(window->MessageBox()), "loaded\n");
+}
+
+TEST_F(WindowInputTest, TheSkipPermissionGoesWithTheSceneIntoALoadedGameButNotIntoANewStory) {
+    SetReadedFlag(0, 1);
+    SetReadedFlag(1, 1);
+    // A story allows skipping and is saved at its first line; the save keeps the scene.
+    MessageWindow* window = Open(std::string("'v' 1\n") + kThreeLines);
+    ASSERT_NE(window, nullptr);
+    ASSERT_GT(StepUntilWaiting(window), 0);
+    const SceneSettings saved = CurrentAVGState().Settings();
+    EndStory();
+
+    // Loaded, the bar's skip runs over the read lines as before the save.
+    CurrentAVGState().Settings() = saved;
+    window = ResumeLoaded(0, kThreeLines);
+    ASSERT_NE(window, nullptr);
+    ASSERT_GT(StepUntilWaiting(window, 20), 0);
+    WindowCommand(0, 1);  // the skip button
+    Step();
+    ASSERT_GT(StepUntilWaiting(window, 20), 0);
+    EXPECT_EQ(window->FullText(), "three\n");
+    EndStory();
+
+    // A new story has to allow it again: without 'v' the skip stops at the next line.
+    window = Open(kThreeLines);
+    ASSERT_NE(window, nullptr);
+    ASSERT_GT(StepUntilWaiting(window), 0);
+    WindowCommand(0, 1);  // the skip button
+    Step();
+    ASSERT_GT(StepUntilWaiting(window, 20), 0);
+    EXPECT_EQ(window->FullText(), "two\n");
 }
 
 }  // namespace
