@@ -1,6 +1,7 @@
 // The main window on a real X server without a window manager: full screen fills the screen
 // with the picture scaled and letter-boxed, the pointer is read and warped through the same
-// fit, and a window made bigger from outside shows the picture the same way.
+// fit, and a window made bigger from outside shows the picture the same way. A still frame,
+// which the device does not draw again, is shown again wherever the window lost or resized it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -47,18 +48,26 @@ class RealWindow : public ::testing::Test {
     }
 
     // Frames of a red left half and a blue right half, with the server's answers pumped in
-    // between, until the window has settled.
-    void ShowFrames() {
+    // between, until the window has settled. A still frame begins with the frame's own clear
+    // of the whole screen, so the device recognises it and draws it only once; otherwise the
+    // two halves are cleared on their own and each frame is drawn.
+    void ShowFrames(bool still = false) {
         for (int i = 0; i < 20; ++i) {
             MSG message;
             while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
             ASSERT_GE(Graphics::BeginFrame(0, 0, 0), 0);
             const D3DRECT left{0, 0, 320, 480}, right{320, 0, 640, 480};
-            Graphics::Device()->Clear(1, &left, D3DCLEAR_TARGET, 0xFF000000u | kRed, 1.0f, 0);
+            Graphics::Device()->Clear(still ? 0 : 1, still ? nullptr : &left, D3DCLEAR_TARGET,
+                                      0xFF000000u | kRed, 1.0f, 0);
             Graphics::Device()->Clear(1, &right, D3DCLEAR_TARGET, 0xFF000000u | kBlue, 1.0f, 0);
             Graphics::EndFrame();
             usleep(20000);
         }
+    }
+
+    std::string WindowId() {
+        const std::string id = Xdotool(std::string("search --name ") + kCaption);
+        return id.substr(0, id.find('\n'));
     }
 
     std::string Xdotool(const std::string& arguments) {
@@ -80,24 +89,26 @@ class RealWindow : public ::testing::Test {
 
 struct Enlarging {
     const char* name;
-    bool ours;  // our full screen, or the window resized to the screen from outside
+    bool ours;   // our full screen, or the window resized to the screen from outside
+    bool still;  // the same frame, recognised and not drawn again, before and after
 };
 
 class FillsTheScreen : public RealWindow, public ::testing::WithParamInterface<Enlarging> {};
 
 // The 1280x1024 screen holds the 640x480 picture scaled by 2: 1280x960, bars of 32 rows.
 TEST_P(FillsTheScreen, ScaledLetterBoxedAndThePointerFollowsTheFit) {
-    ShowFrames();
+    const bool still = GetParam().still;
+    ShowFrames(still);
     if (GetParam().ours) {
         ASSERT_EQ(Graphics::ChangeMode(1), 0);
         EXPECT_EQ(Graphics::IsFullScreen(), 1);
     } else {
-        const std::string id = Xdotool(std::string("search --name ") + kCaption);
+        const std::string id = WindowId();
         ASSERT_FALSE(id.empty());
-        Xdotool("windowmove " + id.substr(0, id.find('\n')) + " 0 0");
-        Xdotool("windowsize " + id.substr(0, id.find('\n')) + " 1280 1024");
+        Xdotool("windowmove " + id + " 0 0");
+        Xdotool("windowsize " + id + " 1280 1024");
     }
-    ShowFrames();
+    ShowFrames(still);
     const test_support::ScreenShot shot = test_support::TakeScreenShot(server_);
     ASSERT_EQ(shot.width, 1280) << "xwd could not read the screen";
     ASSERT_EQ(shot.height, 1024);
@@ -129,8 +140,10 @@ TEST_P(FillsTheScreen, ScaledLetterBoxedAndThePointerFollowsTheFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FillsTheScreen,
-                         ::testing::Values(Enlarging{"OurFullScreen", true},
-                                           Enlarging{"ResizedFromOutside", false}),
+                         ::testing::Values(Enlarging{"OurFullScreen", true, false},
+                                           Enlarging{"ResizedFromOutside", false, false},
+                                           Enlarging{"OurFullScreenOfAStillFrame", true, true},
+                                           Enlarging{"AStillFrameResizedFromOutside", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RealWindow, BackFromFullScreenTheWindowHasItsClientSizeAndTheWarpIsOneToOne) {
@@ -139,8 +152,7 @@ TEST_F(RealWindow, BackFromFullScreenTheWindowHasItsClientSizeAndTheWarpIsOneToO
     ShowFrames();
     ASSERT_EQ(Graphics::ChangeMode(3), 0);
     ShowFrames();
-    const std::string id = Xdotool(std::string("search --name ") + kCaption);
-    const std::string geometry = Xdotool("getwindowgeometry " + id.substr(0, id.find('\n')));
+    const std::string geometry = Xdotool("getwindowgeometry " + WindowId());
     EXPECT_NE(geometry.find("Geometry: 640x480"), std::string::npos) << geometry;
     POINT target{10, 20};
     ClientToScreen(window_, &target);
@@ -149,6 +161,23 @@ TEST_F(RealWindow, BackFromFullScreenTheWindowHasItsClientSizeAndTheWarpIsOneToO
     const POINT read = ClientCursor();
     EXPECT_EQ(read.x, 10);
     EXPECT_EQ(read.y, 20);
+}
+
+// Unmapped, the window loses what it showed; mapped again, the still frame is shown again.
+TEST_F(RealWindow, AStillFrameComesBackWhenTheWindowIsMappedAgain) {
+    ShowFrames(true);
+    const std::string id = WindowId();
+    ASSERT_FALSE(id.empty());
+    Xdotool("windowunmap --sync " + id);
+    ShowFrames(true);
+    Xdotool("windowmap --sync " + id);
+    ShowFrames(true);
+    const test_support::ScreenShot shot = test_support::TakeScreenShot(server_);
+    ASSERT_EQ(shot.width, 1280) << "xwd could not read the screen";
+    POINT origin{0, 0};
+    ClientToScreen(window_, &origin);
+    EXPECT_EQ(shot.At(origin.x + 10, origin.y + 10), kRed);
+    EXPECT_EQ(shot.At(origin.x + 630, origin.y + 470), kBlue);
 }
 
 }  // namespace

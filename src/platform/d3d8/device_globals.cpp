@@ -67,14 +67,15 @@ void RecordShaderDraw() {
     ++shader_draws;
 }
 
-void DeliverFrame(HWND window, const std::uint32_t* pixels, int width, int height, int pitch) {
+void DeliverFrame(HWND window, const std::uint32_t* pixels, int width, int height, int pitch,
+                  std::uint64_t version) {
     FrameCaptureHook capture;
     {
         std::lock_guard lock(GlobalsMutex());
         capture = Capture();
     }
     if (capture) capture(pixels, width, height, pitch);
-    PresentToWindow(window, pixels, width, height, pitch);
+    PresentToWindow(window, pixels, width, height, pitch, version);
 }
 
 }  // namespace d3d8

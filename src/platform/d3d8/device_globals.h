@@ -18,7 +18,9 @@ LossDeclaration CurrentLossDeclaration();
 // Counts a draw call made with a vertex shader set.
 void RecordShaderDraw();
 
-// Hands a presented frame to the capture hook and the window.
-void DeliverFrame(HWND window, const std::uint32_t* pixels, int width, int height, int pitch);
+// Hands a presented frame to the capture hook and the window; version is the back buffer's
+// ContentVersion.
+void DeliverFrame(HWND window, const std::uint32_t* pixels, int width, int height, int pitch,
+                  std::uint64_t version);
 
 }  // namespace platform::d3d8

@@ -93,10 +93,13 @@ SoftwareDevice::SoftwareDevice(HWND window, DWORD behavior, const D3DCAPS8& caps
       caps_(caps),
       constants_(kVertexShaderConstants * 4, 0.0f) {
     link_->device = this;
+    link_->listener = this;
     lossGeneration_ = CurrentLossDeclaration().generation;
 }
 
 SoftwareDevice::~SoftwareDevice() {
+    DrawPending();  // the application may still hold the back buffer or a texture drawn to
+    link_->listener = nullptr;
     for (auto*& t : textures_) Assign<IDirect3DBaseTexture8>(t, nullptr);
     Assign<SoftwareVertexBuffer>(stream_, nullptr);
     Assign<SoftwareIndexBuffer>(indices_, nullptr);
@@ -148,6 +151,7 @@ HRESULT SoftwareDevice::MakeSwapChain(const D3DPRESENT_PARAMETERS& requested) {
     }
     Assign<SoftwareSurface>(backBuffer_, nullptr);
     Assign<SoftwareSurface>(autoDepth_, nullptr);
+    drawn_.Clear();
     backBuffer_ = back;
     autoDepth_ = depth;
     params_ = p;
@@ -243,6 +247,7 @@ HRESULT SoftwareDevice::GetDisplayMode(D3DDISPLAYMODE* mode) {
 
 HRESULT SoftwareDevice::Reset(D3DPRESENT_PARAMETERS* params) {
     if (!params) return D3DERR_INVALIDCALL;
+    DrawPending();
     SyncLoss();
     if (condition_ == Condition::kLost && lostChecksLeft_ > 0) return D3DERR_DEVICELOST;
     if (link_->defaultPoolResources.load() != 0) {
@@ -263,11 +268,12 @@ HRESULT SoftwareDevice::Reset(D3DPRESENT_PARAMETERS* params) {
 
 HRESULT SoftwareDevice::Present(const RECT*, const RECT*, HWND window, const void*) {
     SyncLoss();
+    FinishFrame();
     if (condition_ != Condition::kOperational) return D3DERR_DEVICELOST;
-    DeliverFrame(window ? window : window_,
-                 reinterpret_cast<const std::uint32_t*>(backBuffer_->Row(0)),
-                 static_cast<int>(backBuffer_->Width()), static_cast<int>(backBuffer_->Height()),
-                 backBuffer_->Pitch());
+    const SoftwareSurface& back = *backBuffer_;  // read only: its contents keep their number
+    DeliverFrame(window ? window : window_, reinterpret_cast<const std::uint32_t*>(back.Row(0)),
+                 static_cast<int>(back.Width()), static_cast<int>(back.Height()), back.Pitch(),
+                 back.ContentVersion());
     return D3D_OK;
 }
 
@@ -326,6 +332,7 @@ HRESULT SoftwareDevice::CopyRects(IDirect3DSurface8* source, const RECT* sourceR
     if (!source || !dest || source == dest) return D3DERR_INVALIDCALL;
     SoftwareSurface* src = AsSurface(source);
     SoftwareSurface* dst = AsSurface(dest);
+    if (pending_.Uses(*src) || pending_.Uses(*dst)) DrawPending();
     if (src->Format() != dst->Format() || src->IsLocked() || dst->IsLocked()) {
         return D3DERR_INVALIDCALL;
     }
@@ -372,6 +379,7 @@ HRESULT SoftwareDevice::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurf
         (!IsDepthFormat(d->Format()) || d->Width() < t->Width() || d->Height() < t->Height())) {
         return D3DERR_INVALIDCALL;
     }
+    DrawPending();
     Assign(target_, t);
     Assign(depth_, d);
     viewport_ = {0, 0, t->Width(), t->Height(), 0.0f, 1.0f};
@@ -410,36 +418,51 @@ HRESULT SoftwareDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3
     if ((flags & D3DCLEAR_ZBUFFER) && !depth_) return D3DERR_INVALIDCALL;
     if ((flags & D3DCLEAR_STENCIL) && !depth_) return D3DERR_INVALIDCALL;
     if (!CanDraw()) return D3D_OK;
-    const LONG vx0 = static_cast<LONG>(viewport_.X), vy0 = static_cast<LONG>(viewport_.Y);
-    const LONG vx1 = vx0 + static_cast<LONG>(viewport_.Width);
-    const LONG vy1 = vy0 + static_cast<LONG>(viewport_.Height);
+    const ClearInputs in{target_, depth_, viewport_, flags, color, z, rects ? count : 0};
+    if (std::uint64_t{sizeof(D3DRECT)} * in.rectCount > kMaxPutOffBytes) {
+        DrawPending();
+        partOfFrameDrawn_ = true;
+        ClearNow(in, rects);
+    } else {
+        pending_.AddClear(in, rects);
+    }
+    return D3D_OK;
+}
+
+void SoftwareDevice::ClearNow(const ClearInputs& in, const D3DRECT* rects) {
+    const D3DVIEWPORT8& vp = in.viewport;
+    const LONG vx0 = static_cast<LONG>(vp.X), vy0 = static_cast<LONG>(vp.Y);
+    const LONG vx1 = vx0 + static_cast<LONG>(vp.Width);
+    const LONG vy1 = vy0 + static_cast<LONG>(vp.Height);
     D3DRECT whole = {vx0, vy0, vx1, vy1};
-    if (!rects || count == 0) {
+    DWORD count = in.rectCount;
+    if (count == 0) {
         rects = &whole;
         count = 1;
     }
-    const std::uint32_t pixel = color | (target_->Format() == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u);
-    const float zc = std::isnan(z) ? 0.0f : std::clamp(z, 0.0f, 1.0f);
+    SoftwareSurface* target = in.target;
+    SoftwareSurface* depth = in.depth;
+    const std::uint32_t pixel = in.color | (target->Format() == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u);
+    const float zc = std::isnan(in.z) ? 0.0f : std::clamp(in.z, 0.0f, 1.0f);
     const auto depthValue = static_cast<std::uint16_t>(zc * 65535.0f + 0.5f);
     for (DWORD i = 0; i < count; ++i) {
         LONG x0 = std::max(rects[i].x1, vx0), y0 = std::max(rects[i].y1, vy0);
         LONG x1 = std::min(rects[i].x2, vx1), y1 = std::min(rects[i].y2, vy1);
         if (x0 >= x1 || y0 >= y1) continue;  // empty, reversed or beside the viewport
-        if (flags & D3DCLEAR_TARGET) FillRows(target_, x0, y0, x1, y1, pixel);
-        if ((flags & D3DCLEAR_ZBUFFER) && y0 < static_cast<LONG>(depth_->Height())) {
-            const LONG end = std::min(x1, static_cast<LONG>(depth_->Width()));
-            const LONG bottom = std::min(y1, static_cast<LONG>(depth_->Height()));
-            if (x0 < end) FillRows(depth_, x0, y0, end, bottom, depthValue);
-            const bool wholeRow = x0 == 0 && end == static_cast<LONG>(depth_->Width());
+        if (in.flags & D3DCLEAR_TARGET) FillRows(target, x0, y0, x1, y1, pixel);
+        if ((in.flags & D3DCLEAR_ZBUFFER) && y0 < static_cast<LONG>(depth->Height())) {
+            const LONG end = std::min(x1, static_cast<LONG>(depth->Width()));
+            const LONG bottom = std::min(y1, static_cast<LONG>(depth->Height()));
+            if (x0 < end) FillRows(depth, x0, y0, end, bottom, depthValue);
+            const bool wholeRow = x0 == 0 && end == static_cast<LONG>(depth->Width());
             for (LONG y = y0; y < bottom; ++y) {
-                std::uint16_t& floor = depth_->DepthFloors()[y];
-                std::uint16_t& ceiling = depth_->DepthCeilings()[y];
+                std::uint16_t& floor = depth->DepthFloors()[y];
+                std::uint16_t& ceiling = depth->DepthCeilings()[y];
                 floor = wholeRow ? depthValue : std::min(floor, depthValue);
                 ceiling = wholeRow ? depthValue : std::max(ceiling, depthValue);
             }
         }
     }
-    return D3D_OK;
 }
 
 HRESULT SoftwareDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
@@ -571,13 +594,14 @@ HRESULT SoftwareDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETY
     return D3D_OK;
 }
 
-RasterState SoftwareDevice::BuildRasterState() {
+namespace {
+
+RasterState BuildRasterState(const DrawInputs& in) {
     RasterState rs;
-    const DWORD* r = renderStates_;
     OutputState& o = rs.output;
-    if (r[D3DRS_ALPHATESTENABLE]) {
-        auto func = static_cast<D3DCMPFUNC>(r[D3DRS_ALPHAFUNC]);
-        o.alphaRef = static_cast<std::uint8_t>(r[D3DRS_ALPHAREF]);
+    if (in.alphaTestEnable) {
+        auto func = static_cast<D3DCMPFUNC>(in.alphaFunc);
+        o.alphaRef = static_cast<std::uint8_t>(in.alphaRef);
         if (func == D3DCMP_GREATER) {
             o.alphaTest = AlphaTestKind::kGreater;
         } else if (func != D3DCMP_ALWAYS) {
@@ -612,9 +636,9 @@ RasterState SoftwareDevice::BuildRasterState() {
             }
         }
     }
-    if (r[D3DRS_ALPHABLENDENABLE]) {
-        o.srcBlend = static_cast<D3DBLEND>(r[D3DRS_SRCBLEND]);
-        o.destBlend = static_cast<D3DBLEND>(r[D3DRS_DESTBLEND]);
+    if (in.alphaBlendEnable) {
+        o.srcBlend = static_cast<D3DBLEND>(in.srcBlend);
+        o.destBlend = static_cast<D3DBLEND>(in.destBlend);
         if (o.srcBlend == D3DBLEND_SRCALPHA && o.destBlend == D3DBLEND_INVSRCALPHA) {
             o.blend = BlendKind::kOver;
         } else if (o.srcBlend == D3DBLEND_SRCALPHA && o.destBlend == D3DBLEND_ONE) {
@@ -623,38 +647,95 @@ RasterState SoftwareDevice::BuildRasterState() {
             o.blend = BlendKind::kGeneric;
         }
     }
-    if (r[D3DRS_ZENABLE] && depth_) {
-        o.depthFunc = static_cast<D3DCMPFUNC>(r[D3DRS_ZFUNC]);
+    if (in.zEnable && in.depth) {
+        o.depthFunc = static_cast<D3DCMPFUNC>(in.zFunc);
         o.depth = o.depthFunc == D3DCMP_LESSEQUAL ? DepthKind::kLessEqual : DepthKind::kGeneric;
-        o.depthWrite = r[D3DRS_ZWRITEENABLE] != 0;
+        o.depthWrite = in.zWriteEnable != 0;
     }
-    o.alphaFill = target_->Format() == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+    o.alphaFill = in.target->Format() == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
 
-    const DWORD* st = stageStates_[0];
-    rs.stage.colorOp = st[D3DTSS_COLOROP];
-    rs.stage.colorArg1 = st[D3DTSS_COLORARG1];
-    rs.stage.colorArg2 = st[D3DTSS_COLORARG2];
-    rs.stage.alphaOp = st[D3DTSS_ALPHAOP];
-    rs.stage.alphaArg1 = st[D3DTSS_ALPHAARG1];
-    rs.stage.alphaArg2 = st[D3DTSS_ALPHAARG2];
-    rs.stage.textureFactor = r[D3DRS_TEXTUREFACTOR];
+    rs.stage.colorOp = in.colorOp;
+    rs.stage.colorArg1 = in.colorArg1;
+    rs.stage.colorArg2 = in.colorArg2;
+    rs.stage.alphaOp = in.alphaOp;
+    rs.stage.alphaArg1 = in.alphaArg1;
+    rs.stage.alphaArg2 = in.alphaArg2;
+    rs.stage.textureFactor = in.textureFactor;
+    rs.texture.surface = in.texture;
+    rs.texture.addressU = static_cast<D3DTEXTUREADDRESS>(in.addressU);
+    rs.texture.addressV = static_cast<D3DTEXTUREADDRESS>(in.addressV);
+    rs.flatShade = in.shadeMode == D3DSHADE_FLAT;
+    rs.cull = static_cast<D3DCULL>(in.cullMode);
+    rs.target = in.target;
+    rs.depth = o.depth != DepthKind::kNone ? in.depth : nullptr;
+    const D3DVIEWPORT8& vp = in.viewport;
+    rs.clipLeft = static_cast<int>(vp.X);
+    rs.clipTop = static_cast<int>(vp.Y);
+    rs.clipRight = static_cast<int>(std::min<DWORD>(vp.X + vp.Width, in.target->Width()));
+    rs.clipBottom = static_cast<int>(std::min<DWORD>(vp.Y + vp.Height, in.target->Height()));
+    return rs;
+}
+
+// Draws triangles whose corners corners(p, v) gives (false: triangle p is not drawn); two
+// pre-transformed triangles after one another that make a screen rectangle draw as one.
+template <typename CornersFn>
+void DrawCorners(Rasterizer& rasterizer, const DrawInputs& in, UINT primitiveCount,
+                 CornersFn corners) {
+    const FvfLayout layout = DecodeFvf(in.fvf);
+    const RasterState state = BuildRasterState(in);
+    VertexTransform transform{in.worldViewProj, in.viewport};
+    for (UINT p = 0; p < primitiveCount; ++p) {
+        const std::uint8_t* v[3];
+        if (!corners(p, v)) continue;
+        const std::uint8_t* next[3];
+        if (layout.pretransformed && p + 1 < primitiveCount && corners(p + 1, next) &&
+            DrawPretransformedQuad(rasterizer, state, layout, v, next)) {
+            ++p;
+            continue;
+        }
+        DrawVertexTriangle(rasterizer, state, layout, transform, v[0], v[1], v[2]);
+    }
+}
+
+}  // namespace
+
+DrawInputs SoftwareDevice::CaptureDrawInputs(const FvfLayout& layout) {
+    DrawInputs in;
+    std::memset(&in, 0, sizeof in);
     if (textures_[0]) {
         auto* tex = static_cast<SoftwareTexture*>(static_cast<IDirect3DTexture8*>(textures_[0]));
-        rs.texture.surface = &tex->Level0();
+        in.texture = &tex->Level0();
+        in.textureVersion = in.texture->ContentVersion();
     }
-    rs.texture.addressU = static_cast<D3DTEXTUREADDRESS>(st[D3DTSS_ADDRESSU]);
-    rs.texture.addressV = static_cast<D3DTEXTUREADDRESS>(st[D3DTSS_ADDRESSV]);
-    rs.flatShade = r[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
-    rs.cull = static_cast<D3DCULL>(r[D3DRS_CULLMODE]);
-    rs.target = target_;
-    rs.depth = o.depth != DepthKind::kNone ? depth_ : nullptr;
-    rs.clipLeft = static_cast<int>(viewport_.X);
-    rs.clipTop = static_cast<int>(viewport_.Y);
-    rs.clipRight =
-        static_cast<int>(std::min<DWORD>(viewport_.X + viewport_.Width, target_->Width()));
-    rs.clipBottom =
-        static_cast<int>(std::min<DWORD>(viewport_.Y + viewport_.Height, target_->Height()));
-    return rs;
+    in.target = target_;
+    in.depth = depth_;
+    if (!layout.pretransformed) in.worldViewProj = Multiply(Multiply(world_, view_), projection_);
+    in.viewport = viewport_;
+    in.fvf = shader_;
+    const DWORD* r = renderStates_;
+    in.alphaTestEnable = r[D3DRS_ALPHATESTENABLE];
+    in.alphaFunc = r[D3DRS_ALPHAFUNC];
+    in.alphaRef = r[D3DRS_ALPHAREF];
+    in.alphaBlendEnable = r[D3DRS_ALPHABLENDENABLE];
+    in.srcBlend = r[D3DRS_SRCBLEND];
+    in.destBlend = r[D3DRS_DESTBLEND];
+    in.zEnable = r[D3DRS_ZENABLE];
+    in.zFunc = r[D3DRS_ZFUNC];
+    in.zWriteEnable = r[D3DRS_ZWRITEENABLE];
+    in.textureFactor = r[D3DRS_TEXTUREFACTOR];
+    in.shadeMode = r[D3DRS_SHADEMODE];
+    in.cullMode = r[D3DRS_CULLMODE];
+    const DWORD* st = stageStates_[0];
+    in.colorOp = st[D3DTSS_COLOROP];
+    in.colorArg1 = st[D3DTSS_COLORARG1];
+    in.colorArg2 = st[D3DTSS_COLORARG2];
+    in.alphaOp = st[D3DTSS_ALPHAOP];
+    in.alphaArg1 = st[D3DTSS_ALPHAARG1];
+    in.alphaArg2 = st[D3DTSS_ALPHAARG2];
+    in.addressU = st[D3DTSS_ADDRESSU];
+    in.addressV = st[D3DTSS_ADDRESSV];
+    in.vertexSize = static_cast<std::uint32_t>(layout.size);
+    return in;
 }
 
 template <typename IndexFn>
@@ -671,13 +752,9 @@ void SoftwareDevice::DrawTriangles(D3DPRIMITIVETYPE type, UINT primitiveCount,
     }
     FvfLayout layout = DecodeFvf(shader_);
     if (!layout.valid || stride < static_cast<UINT>(layout.size)) return;
-    RasterState state = BuildRasterState();
-    VertexTransform transform;
-    if (!layout.pretransformed) {
-        transform.worldViewProj = Multiply(Multiply(world_, view_), projection_);
-        transform.viewport = viewport_;
-    }
-    auto corners = [&](UINT p, const std::uint8_t** v) {
+    DrawInputs in = CaptureDrawInputs(layout);
+    // The vertex numbers of triangle p's corners; false when one is out of range.
+    auto numbers = [&](UINT p, std::uint32_t* n) {
         UINT corner[3];
         if (type == D3DPT_TRIANGLELIST) {
             corner[0] = 3 * p, corner[1] = 3 * p + 1, corner[2] = 3 * p + 2;
@@ -688,23 +765,97 @@ void SoftwareDevice::DrawTriangles(D3DPRIMITIVETYPE type, UINT primitiveCount,
             corner[0] = 0, corner[1] = p + 1, corner[2] = p + 2;
         }
         for (int k = 0; k < 3; ++k) {
-            long long n = index(corner[k]);
-            if (n < 0 || static_cast<unsigned long long>(n) >= vertexLimit) return false;
-            v[k] = vertices + static_cast<size_t>(n) * stride;
+            long long i = index(corner[k]);
+            if (i < 0 || static_cast<unsigned long long>(i) >= vertexLimit) return false;
+            n[k] = static_cast<std::uint32_t>(i);
         }
         return true;
     };
+    std::uint32_t low = 0xFFFFFFFFu, high = 0;
     for (UINT p = 0; p < primitiveCount; ++p) {
-        const std::uint8_t* v[3];
-        if (!corners(p, v)) continue;
-        const std::uint8_t* next[3];
-        if (layout.pretransformed && p + 1 < primitiveCount && corners(p + 1, next) &&
-            DrawPretransformedQuad(rasterizer_, state, layout, v, next)) {
-            ++p;
+        std::uint32_t n[3];
+        if (!numbers(p, n)) continue;
+        low = std::min({low, n[0], n[1], n[2]});
+        high = std::max({high, n[0], n[1], n[2]});
+    }
+    if (low > high) return;  // no triangle to draw
+    // Corners keep their vertex numbers, so that triangles sharing a vertex still share it.
+    const std::uint64_t kept = std::uint64_t{12} * primitiveCount +
+                               (std::uint64_t{high} - low + 1) * static_cast<UINT>(layout.size);
+    if (kept > kMaxPutOffBytes) {
+        // Too large to copy: drawn now, from the caller's vertices.
+        DrawPending();
+        partOfFrameDrawn_ = true;
+        DrawCorners(rasterizer_, in, primitiveCount, [&](UINT p, const std::uint8_t** v) {
+            std::uint32_t n[3];
+            if (!numbers(p, n)) return false;
+            for (int k = 0; k < 3; ++k) v[k] = vertices + static_cast<std::size_t>(n[k]) * stride;
+            return true;
+        });
+        return;
+    }
+    in.primitives = primitiveCount;
+    in.vertices = high - low + 1;
+    std::uint32_t* corners = nullptr;
+    std::uint8_t* bytes = nullptr;
+    pending_.AddDraw(in, &corners, &bytes);
+    for (UINT p = 0; p < primitiveCount; ++p, corners += 3) {
+        if (!numbers(p, corners)) {
+            corners[0] = corners[1] = corners[2] = kSkippedTriangle;
             continue;
         }
-        DrawVertexTriangle(rasterizer_, state, layout, transform, v[0], v[1], v[2]);
+        for (int k = 0; k < 3; ++k) corners[k] -= low;
     }
+    for (std::uint32_t n = low; n <= high; ++n, bytes += layout.size) {
+        std::memcpy(bytes, vertices + static_cast<std::size_t>(n) * stride, layout.size);
+    }
+}
+
+void SoftwareDevice::Draw(const DrawList& list) {
+    list.ForEach(
+        [this](const ClearInputs& in, const D3DRECT* rects) { ClearNow(in, rects); },
+        [this](const DrawInputs& in, const std::uint32_t* corners, const std::uint8_t* bytes) {
+            DrawCorners(rasterizer_, in, in.primitives, [&](UINT p, const std::uint8_t** v) {
+                const std::uint32_t* n = corners + 3 * std::size_t{p};
+                if (n[0] == kSkippedTriangle) return false;
+                for (int k = 0; k < 3; ++k) {
+                    v[k] = bytes + std::size_t{n[k]} * in.vertexSize;
+                }
+                return true;
+            });
+        });
+}
+
+void SoftwareDevice::DrawPending() {
+    if (pending_.Empty()) return;
+    Draw(pending_);
+    pending_.Clear();
+    drawn_.Clear();
+    partOfFrameDrawn_ = true;
+}
+
+void SoftwareDevice::FinishFrame() {
+    const bool whole = !partOfFrameDrawn_ && pending_.DrawsWholeFrame();
+    partOfFrameDrawn_ = false;
+    auto version = [](const SoftwareSurface* s) { return s ? s->ContentVersion() : 0; };
+    if (whole && pending_.SameAs(drawn_) && version(pending_.Target()) == drawnTarget_ &&
+        version(pending_.Depth()) == drawnDepth_) {
+        pending_.Clear();
+        return;
+    }
+    Draw(pending_);
+    if (whole) {
+        std::swap(drawn_, pending_);
+        drawnTarget_ = version(drawn_.Target());
+        drawnDepth_ = version(drawn_.Depth());
+    } else {
+        drawn_.Clear();
+    }
+    pending_.Clear();
+}
+
+void SoftwareDevice::BeforeSurfaceUse(const SoftwareSurface& surface) {
+    if (pending_.Uses(surface)) DrawPending();
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "platform/d3d8.h"
 #include "platform/d3d8/device_link.h"
+#include "platform/d3d8/draw_list.h"
 #include "platform/d3d8/rasterizer.h"
 #include "platform/d3d8/ref_counted.h"
 #include "platform/d3d8/software_buffer.h"
@@ -20,7 +21,10 @@ namespace platform::d3d8 {
 // Checks the parameters a device can be made or reset with.
 HRESULT ValidatePresentParameters(const D3DPRESENT_PARAMETERS& params, D3DFORMAT desktop);
 
-class SoftwareDevice final : public RefCounted<IDirect3DDevice8> {
+// Clears and draws are put off until something looks: a present, a lock or copy of a surface
+// they use, a change of render target, a reset. A present whose frame is the frame drawn last,
+// over a target and depth buffer untouched since, draws nothing: the back buffer holds it.
+class SoftwareDevice final : public RefCounted<IDirect3DDevice8>, private SurfaceUseListener {
   public:
     // Null when the parameters are refused or memory is short (*result says which).
     static SoftwareDevice* Create(HWND window, DWORD behavior, const D3DPRESENT_PARAMETERS& params,
@@ -97,7 +101,14 @@ class SoftwareDevice final : public RefCounted<IDirect3DDevice8> {
     void SetDefaultStates();
     void SyncLoss();
     bool CanDraw();
-    RasterState BuildRasterState();
+    DrawInputs CaptureDrawInputs(const FvfLayout& layout);
+    void ClearNow(const ClearInputs& in, const D3DRECT* rects);
+    void Draw(const DrawList& list);
+    // Draws what was put off, mid-frame: that frame is then not one to recognise.
+    void DrawPending();
+    // At a present: draws the frame unless it is the one the target holds.
+    void FinishFrame();
+    void BeforeSurfaceUse(const SoftwareSurface& surface) override;
     // Draws triangles; index(i) gives the vertex number of corner i, or -1 to skip a triangle.
     template <typename IndexFn>
     void DrawTriangles(D3DPRIMITIVETYPE type, UINT primitiveCount, const std::uint8_t* vertices,
@@ -136,6 +147,14 @@ class SoftwareDevice final : public RefCounted<IDirect3DDevice8> {
     UINT baseVertex_ = 0;
 
     Rasterizer rasterizer_;
+
+    // Beyond this a clear's rectangles or a draw's vertices are not copied: drawn at once.
+    static constexpr std::uint64_t kMaxPutOffBytes = 4u << 20;
+    DrawList pending_;
+    // The last frame drawn whole, and the contents' numbers its target and depth had after.
+    DrawList drawn_;
+    std::uint64_t drawnTarget_ = 0, drawnDepth_ = 0;
+    bool partOfFrameDrawn_ = false;
 };
 
 }  // namespace platform::d3d8

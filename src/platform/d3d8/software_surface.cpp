@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::uintptr_t kCacheLine = 64;
 
+std::atomic<std::uint64_t> last_version{0};
+
 }  // namespace
 
 SoftwareSurface* SoftwareSurface::Create(std::shared_ptr<DeviceLink> link, UINT width, UINT height,
@@ -55,6 +57,15 @@ SoftwareSurface::SoftwareSurface(std::shared_ptr<DeviceLink> link, UINT width, U
       bits_(std::move(bits)),
       first_(bits_.get() + (-reinterpret_cast<std::uintptr_t>(bits_.get()) & (kCacheLine - 1))) {}
 
+SoftwareSurface::~SoftwareSurface() {
+    ticket_.BeforeSurfaceUse(*this);
+}
+
+std::uint64_t SoftwareSurface::ContentVersion() const {
+    if (version_ == 0) version_ = ++last_version;
+    return version_;
+}
+
 ULONG SoftwareSurface::AddRef() {
     if (container_) return container_->AddRef();
     return ++refs_;
@@ -86,6 +97,7 @@ HRESULT SoftwareSurface::GetDesc(D3DSURFACE_DESC* desc) {
 
 HRESULT SoftwareSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
     if (!locked || locked_) return D3DERR_INVALIDCALL;
+    ticket_.BeforeSurfaceUse(*this);
     opaqueKnown_ = false;
     LONG left = 0, top = 0;
     if (rect) {
@@ -111,6 +123,7 @@ HRESULT SoftwareSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWOR
 HRESULT SoftwareSurface::UnlockRect() {
     if (!locked_) return D3DERR_INVALIDCALL;
     locked_ = false;
+    version_ = 0;  // written through the lock
     return D3D_OK;
 }
 

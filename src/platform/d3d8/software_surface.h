@@ -20,7 +20,7 @@ class SoftwareSurface final : public IDirect3DSurface8 {
     static SoftwareSurface* Create(std::shared_ptr<DeviceLink> link, UINT width, UINT height,
                                    D3DFORMAT format, DWORD usage, D3DPOOL pool, IUnknown* container,
                                    bool countInPool = true);
-    ~SoftwareSurface() override = default;
+    ~SoftwareSurface() override;
 
     ULONG AddRef() override;
     ULONG Release() override;
@@ -33,9 +33,10 @@ class SoftwareSurface final : public IDirect3DSurface8 {
     UINT Height() const { return height_; }
     D3DFORMAT Format() const { return format_; }
     int Pitch() const { return pitch_; }
-    // Writable rows and locks forget whether the surface is opaque.
+    // Writable rows and locks forget whether the surface is opaque, and its contents' number.
     std::uint8_t* Row(int y) {
         opaqueKnown_ = false;
+        version_ = 0;
         return first_ + static_cast<size_t>(y) * pitch_;
     }
     const std::uint8_t* Row(int y) const { return first_ + static_cast<size_t>(y) * pitch_; }
@@ -44,6 +45,10 @@ class SoftwareSurface final : public IDirect3DSurface8 {
     // True when every pixel has alpha 255 (always for formats without alpha). Worked out on the
     // first call after a write; a scan stops at the first pixel that is not opaque.
     bool AllOpaque() const;
+
+    // A number that no other contents of any surface have had, drawn afresh after each writable
+    // row or lock: the same number twice means the same pixels.
+    std::uint64_t ContentVersion() const;
 
     // Depth surfaces only (null otherwise): for each row, bounds of the depths stored in it.
     // A constant depth at or below the floor passes a LESSEQUAL test on the whole row without
@@ -75,6 +80,7 @@ class SoftwareSurface final : public IDirect3DSurface8 {
     bool locked_ = false;
     mutable bool opaqueKnown_ = false;
     mutable bool opaque_ = false;
+    mutable std::uint64_t version_ = 0;  // 0: not drawn yet since the last write
 };
 
 // Largest surface side the device makes (image surfaces may exceed the texture limit).

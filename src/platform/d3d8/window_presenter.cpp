@@ -21,6 +21,7 @@ struct Presenter {
     // The frame last shown and the output size it was fitted to: a still screen presents the
     // same pixels frame after frame, and then nothing needs to reach the window.
     std::vector<std::uint32_t> shown;
+    std::uint64_t shown_version = 0;
     int out_w = 0, out_h = 0;
 };
 
@@ -104,7 +105,8 @@ bool Prepare(Presenter& p, SDL_Window* window, int width, int height) {
 
 }  // namespace
 
-void PresentToWindow(HWND window, const std::uint32_t* pixels, int width, int height, int pitch) {
+void PresentToWindow(HWND window, const std::uint32_t* pixels, int width, int height, int pitch,
+                     std::uint64_t version) {
     if (window != GetMainWindowHandle()) return;
     SDL_Window* sdl = GetMainSdlWindow();
     if (!sdl || HeadlessDriver()) return;
@@ -117,7 +119,9 @@ void PresentToWindow(HWND window, const std::uint32_t* pixels, int width, int he
     SDL_GetRendererOutputSize(p.renderer, &out_w, &out_h);
     const bool resized = out_w != p.out_w || out_h != p.out_h;
     const bool lost = repaint.exchange(false, std::memory_order_relaxed);
-    if (!Changed(p, pixels, width, height, pitch) && !resized && !lost) return;
+    const bool same = version == p.shown_version || !Changed(p, pixels, width, height, pitch);
+    p.shown_version = version;
+    if (same && !resized && !lost) return;
     p.out_w = out_w;
     p.out_h = out_h;
     SDL_UpdateTexture(p.texture, nullptr, pixels, pitch);

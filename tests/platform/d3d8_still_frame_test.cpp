@@ -1,0 +1,278 @@
+// The device puts clears and draws off until something looks, and does not draw again a frame
+// that is the one its back buffer holds. These tests change one input at a time between
+// presents, or look at the surfaces in the middle of a frame, and check that what is seen is
+// what a device drawing everything at once shows.
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "d3d8_test_device.h"
+
+namespace {
+
+using d3d8test::DeviceTest;
+using d3d8test::QuadVertex;
+
+// What one frame draws; every state is set again each frame, as the render queue does.
+struct Scene {
+    std::uint32_t texel = 0x80FF8040u;  // the texture's pixels are this seed's pattern
+    int textureMade = 0;                // a new number makes a new texture
+    D3DCOLOR clear = 0x00102030u;
+    DWORD destBlend = D3DBLEND_INVSRCALPHA;
+    DWORD addressU = D3DTADDRESS_WRAP;
+    D3DCOLOR diffuse = 0xFFFFFFFFu;
+    float x = 100;
+    D3DVIEWPORT8 viewport = {0, 0, 640, 480, 0.0f, 1.0f};
+};
+
+std::uint32_t Texel(std::uint32_t seed, UINT x, UINT y) {
+    return seed ^ (x * 0x010305u) ^ (y * 0x030501u);
+}
+
+class StillFrameTest : public DeviceTest {
+  protected:
+    // A scene's texture on one device, and the frames that device presents.
+    class SceneDevice {
+      public:
+        explicit SceneDevice(IDirect3DDevice8* device) : device_(device) {}
+        ~SceneDevice() {
+            if (texture_) texture_->Release();
+        }
+
+        // Draws the scene and presents it; the presented frame.
+        std::vector<std::uint32_t> Present(const Scene& s) {
+            Sync(s);
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, s.clear, 1.0f, 0);
+            device_->SetViewport(&s.viewport);
+            device_->SetVertexShader(d3d8test::kQuadFvf);
+            device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+            device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+            device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+            device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            device_->SetRenderState(D3DRS_DESTBLEND, s.destBlend);
+            device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+            device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+            device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+            device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+            device_->SetTextureStageState(0, D3DTSS_ADDRESSU, s.addressU);
+            QuadVertex q[4];
+            device_->SetTexture(0, texture_);
+            Quad(q, s.x, 50, 48, 40, s.diffuse, -0.5f, 0, 1.0f, 1);
+            Draw(q);
+            device_->SetTexture(0, nullptr);
+            Quad(q, 120, 70, 30, 30, 0x80FFFFFFu);
+            Draw(q);
+            std::vector<std::uint32_t> frame;
+            platform::SetFrameCaptureHook([&](const std::uint32_t* px, int w, int h, int pitch) {
+                for (int y = 0; y < h; ++y) {
+                    const auto* row = reinterpret_cast<const std::uint8_t*>(px) + y * pitch;
+                    frame.insert(frame.end(), reinterpret_cast<const std::uint32_t*>(row),
+                                 reinterpret_cast<const std::uint32_t*>(row) + w);
+                }
+            });
+            EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+            platform::SetFrameCaptureHook({});
+            return frame;
+        }
+
+      private:
+        void Draw(const QuadVertex* q) {
+            device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, d3d8test::kQuadIndices,
+                                            D3DFMT_INDEX16, q, sizeof(QuadVertex));
+        }
+        // Makes or rewrites the texture when the scene's differs from the one uploaded.
+        void Sync(const Scene& s) {
+            if (texture_ && made_ != s.textureMade) {
+                texture_->Release();
+                texture_ = nullptr;
+            }
+            if (!texture_) {
+                ASSERT_EQ(device_->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                                 &texture_),
+                          D3D_OK);
+                made_ = s.textureMade;
+                uploaded_ = ~s.texel;
+            }
+            if (uploaded_ == s.texel) return;
+            D3DLOCKED_RECT lr;
+            ASSERT_EQ(texture_->LockRect(0, &lr, nullptr, 0), D3D_OK);
+            for (UINT y = 0; y < 16; ++y) {
+                auto* row =
+                    reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch);
+                for (UINT x = 0; x < 16; ++x) row[x] = Texel(s.texel, x, y);
+            }
+            texture_->UnlockRect(0);
+            uploaded_ = s.texel;
+        }
+
+        IDirect3DDevice8* device_;
+        IDirect3DTexture8* texture_ = nullptr;
+        int made_ = 0;
+        std::uint32_t uploaded_ = 0;
+    };
+
+    // The frame a new device shows for the scene: one that has drawn nothing before.
+    std::vector<std::uint32_t> DrawnAfresh(const Scene& s) {
+        IDirect3DDevice8* fresh = nullptr;
+        D3DPRESENT_PARAMETERS p = d3d8test::WindowedParams();
+        EXPECT_EQ(d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
+                                     D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &fresh),
+                  D3D_OK);
+        std::vector<std::uint32_t> frame;
+        {
+            SceneDevice scene(fresh);
+            frame = scene.Present(s);
+        }
+        EXPECT_EQ(fresh->Release(), 0u);
+        return frame;
+    }
+};
+
+struct Change {
+    const char* name;
+    // Changes the scene, or the device's surfaces, after the same frame was presented twice.
+    std::function<void(Scene&, IDirect3DDevice8*)> apply;
+};
+
+void PokeBackBuffer(IDirect3DDevice8* device) {
+    IDirect3DSurface8* back = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(back->LockRect(&lr, nullptr, 0), D3D_OK);
+    static_cast<std::uint32_t*>(lr.pBits)[0] = 0xFFABCDEFu;
+    back->UnlockRect();
+    back->Release();
+}
+
+TEST_F(StillFrameTest, AFrameAfterAnyChangeShowsWhatDrawingItAfreshShows) {
+    const Change changes[] = {
+        {"NothingChanged", [](Scene&, IDirect3DDevice8*) {}},
+        {"TextureRewrittenThroughALock", [](Scene& s, IDirect3DDevice8*) { s.texel ^= 0x00FF00u; }},
+        {"TextureReplacedByAnotherOfTheSameSize",
+         [](Scene& s, IDirect3DDevice8*) {
+             s.textureMade = 1;
+             s.texel = 0x40FF00FFu;
+         }},
+        {"OneRenderStateChanged", [](Scene& s, IDirect3DDevice8*) { s.destBlend = D3DBLEND_ONE; }},
+        {"OneStageStateChanged",
+         [](Scene& s, IDirect3DDevice8*) { s.addressU = D3DTADDRESS_MIRROR; }},
+        {"OneVertexColourChanged", [](Scene& s, IDirect3DDevice8*) { s.diffuse = 0xFEFFFFFFu; }},
+        {"QuadMovedByOnePixel", [](Scene& s, IDirect3DDevice8*) { s.x += 1; }},
+        {"ClearColourChanged", [](Scene& s, IDirect3DDevice8*) { s.clear ^= 1; }},
+        {"ViewportChanged", [](Scene& s, IDirect3DDevice8*) { s.viewport.Width = 110; }},
+        {"BackBufferWrittenThroughALock",
+         [](Scene&, IDirect3DDevice8* device) { PokeBackBuffer(device); }},
+        {"DeviceReset",
+         [](Scene&, IDirect3DDevice8* device) {
+             D3DPRESENT_PARAMETERS p = d3d8test::WindowedParams();
+             ASSERT_EQ(device->Reset(&p), D3D_OK);
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        Scene scene;
+        SceneDevice live(device_);
+        const std::vector<std::uint32_t> first = live.Present(scene);
+        // The same frame again: the back buffer already holds it.
+        ASSERT_EQ(live.Present(scene), first);
+        change.apply(scene, device_);
+        const std::vector<std::uint32_t> changed = live.Present(scene);
+        EXPECT_TRUE(changed == DrawnAfresh(scene));
+        // And once more, unchanged since.
+        EXPECT_TRUE(live.Present(scene) == changed);
+    }
+}
+
+TEST_F(StillFrameTest, TheBackBufferReadAfterARecognisedFrameHoldsIt) {
+    Scene scene;
+    SceneDevice live(device_);
+    live.Present(scene);
+    const std::vector<std::uint32_t> second = live.Present(scene);
+    EXPECT_TRUE(BackBuffer() == second);
+    EXPECT_TRUE(second == DrawnAfresh(scene));
+}
+
+// A 1x1 texture of one colour.
+IDirect3DTexture8* Plain(IDirect3DDevice8* device, std::uint32_t colour) {
+    IDirect3DTexture8* t = nullptr;
+    EXPECT_EQ(device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+    D3DLOCKED_RECT lr;
+    EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    *static_cast<std::uint32_t*>(lr.pBits) = colour;
+    t->UnlockRect(0);
+    return t;
+}
+
+TEST_F(StillFrameTest, DrawsPutOffReachTheirSurfacesBeforeAnythingLooksAtThem) {
+    constexpr std::uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
+    QuadVertex q[4];
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+
+    // A texture rewritten after a draw: the draw shows what it held then.
+    IDirect3DTexture8* rewritten = Plain(device_, kRed);
+    device_->SetTexture(0, rewritten);
+    Quad(q, 0, 0, 4, 4, 0xFFFFFFFFu);
+    DrawQuad(q);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(rewritten->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    *static_cast<std::uint32_t*>(lr.pBits) = kBlue;
+    rewritten->UnlockRect(0);
+    Quad(q, 10, 0, 4, 4, 0xFFFFFFFFu);
+    DrawQuad(q);
+
+    // A texture whose last reference goes after a draw: the draw still shows it.
+    IDirect3DTexture8* released = Plain(device_, kBlue);
+    device_->SetTexture(0, released);
+    Quad(q, 20, 0, 4, 4, 0xFFFFFFFFu);
+    DrawQuad(q);
+    device_->SetTexture(0, nullptr);
+    EXPECT_EQ(released->Release(), 0u);
+
+    // The back buffer copied before the present holds every draw.
+    IDirect3DSurface8* back = nullptr;
+    IDirect3DSurface8* copy = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_EQ(device_->CreateImageSurface(640, 480, D3DFMT_X8R8G8B8, &copy), D3D_OK);
+    ASSERT_EQ(device_->CopyRects(back, nullptr, 0, copy, nullptr), D3D_OK);
+    ASSERT_EQ(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const auto* row = static_cast<const std::uint32_t*>(lr.pBits);
+    EXPECT_EQ(row[1], kRed);
+    EXPECT_EQ(row[11], kBlue);
+    EXPECT_EQ(row[21], kBlue);
+    copy->UnlockRect();
+    copy->Release();
+
+    // Drawn into a render target of its own, then the back buffer again: each draw reaches
+    // the target it was given.
+    IDirect3DTexture8* target = nullptr;
+    IDirect3DSurface8* targetSurface = nullptr;
+    ASSERT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                     D3DPOOL_DEFAULT, &target),
+              D3D_OK);
+    target->GetSurfaceLevel(0, &targetSurface);
+    ASSERT_EQ(device_->SetRenderTarget(targetSurface, nullptr), D3D_OK);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, kRed, 1.0f, 0);
+    ASSERT_EQ(device_->SetRenderTarget(back, nullptr), D3D_OK);
+    device_->SetTexture(0, target);
+    Quad(q, 30, 0, 4, 4, 0xFFFFFFFFu);
+    DrawQuad(q);
+    device_->SetTexture(0, nullptr);
+    EXPECT_EQ(Pixel(31, 1), kRed);
+    targetSurface->Release();
+    target->Release();
+
+    // The device goes with a draw put off; the back buffer still held gets it.
+    Quad(q, 40, 0, 4, 4, kBlue);
+    DrawQuad(q);
+    device_->SetTexture(0, nullptr);
+    rewritten->Release();
+    EXPECT_EQ(device_->Release(), 0u);  // the back buffer outlives its device
+    device_ = nullptr;
+    ASSERT_EQ(back->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(static_cast<const std::uint32_t*>(lr.pBits)[41], kBlue);
+    back->UnlockRect();
+    back->Release();
+}
+
+}  // namespace
