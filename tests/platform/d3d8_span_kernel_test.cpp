@@ -49,14 +49,19 @@ std::uint32_t ModelModulate(std::uint32_t c, std::uint32_t f) {
 }
 
 // Applies the model to a copy of the span; a modulated source is multiplied by st.modulate.
-Span Model(const OutputState& st, const Span& in, bool uniform, bool modulated, float z0, float dz,
-           bool ramp) {
+// With a ramp, the first ramp.split pixels take the depths of the first ramp, the others those
+// of the second counted from the split.
+Span Model(const OutputState& st, const Span& in, bool uniform, bool modulated,
+           const platform::d3d8::DepthRamp& ramp, bool useRamp) {
     Span out = in;
     for (std::size_t i = 0; i < in.dest.size(); ++i) {
         std::uint32_t s = uniform ? in.src[0] : in.src[i];
         if (modulated) s = ModelModulate(s, st.modulate);
-        const std::uint16_t z =
-            ramp ? platform::d3d8::RampDepth(z0, dz, static_cast<int>(i)) : in.z[i];
+        const int at = static_cast<int>(i);
+        const std::uint16_t z = !useRamp           ? in.z[i]
+                                : at < ramp.split ? platform::d3d8::RampDepth(ramp.z0, ramp.dz, at)
+                                                  : platform::d3d8::RampDepth(ramp.z1, ramp.dz1,
+                                                                              at - ramp.split);
         bool pass = st.alphaTest != AlphaTestKind::kGreater || (s >> 24) > st.alphaRef;
         if (st.depth == DepthKind::kLessEqual) pass = pass && z <= in.depth[i];
         if (!pass) continue;
@@ -96,24 +101,28 @@ TEST(SpanKernelTest, EverySettingMatchesThePerPixelModel) {
                         in.z.push_back(static_cast<std::uint16_t>(rng()));
                     }
                     if (count == 0) in.src.push_back(0);
-                    const float z0 = std::uniform_real_distribution<float>(-0.2f, 1.2f)(rng);
-                    const float dz = std::uniform_real_distribution<float>(-0.05f, 0.05f)(rng);
+                    // Depths of one ramp, or of two triangles' ramps meeting anywhere in the
+                    // span (the vector loops have a group that straddles the two).
+                    auto z = std::uniform_real_distribution<float>(-0.2f, 1.2f);
+                    auto dz = std::uniform_real_distribution<float>(-0.05f, 0.05f);
+                    const int split = rng() % 2 ? count : static_cast<int>(rng() % (count + 1));
+                    const platform::d3d8::DepthRamp ramp{z(rng), dz(rng), split, z(rng), dz(rng)};
                     st.modulate = rng() % 2 ? rng() : 0x80FFFFFFu;
                     for (int path = 0; path < 3; ++path) {
-                        const bool ramp = path == 1, modulated = path == 2;
-                        if (ramp && depth == DepthKind::kNone) continue;
+                        const bool useRamp = path == 1, modulated = path == 2;
+                        if (useRamp && depth == DepthKind::kNone) continue;
                         if (modulated && (uniform || count == 0)) continue;
-                        const Span want = Model(st, in, uniform, modulated, z0, dz, ramp);
+                        const Span want = Model(st, in, uniform, modulated, ramp, useRamp);
                         Span got = in;
                         if (modulated) {
                             platform::d3d8::PickSpanWriter(st,
                                                            platform::d3d8::SourceKind::kModulated)(
                                 st, got.src.data(), count, got.dest.data(), got.depth.data(),
                                 got.z.data());
-                        } else if (ramp) {
+                        } else if (useRamp) {
                             platform::d3d8::WriteRampSpan(st, got.src.data(), uniform, count,
                                                           got.dest.data(), got.depth.data(),
-                                                          got.z.data(), z0, dz);
+                                                          got.z.data(), ramp);
                         } else {
                             platform::d3d8::WriteSpan(st, got.src.data(), uniform, count,
                                                       got.dest.data(), got.depth.data(),
@@ -123,7 +132,8 @@ TEST(SpanKernelTest, EverySettingMatchesThePerPixelModel) {
                                      << "alpha " << static_cast<int>(alpha) << " blend "
                                      << static_cast<int>(blend) << " depth "
                                      << static_cast<int>(depth) << " count " << count << " uniform "
-                                     << uniform << " ramp " << ramp);
+                                     << uniform << " ramp " << useRamp
+                                     << " split " << split);
                         ASSERT_EQ(got.dest, want.dest);
                         ASSERT_EQ(got.depth, want.depth);
                     }

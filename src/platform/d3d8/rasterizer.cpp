@@ -277,8 +277,9 @@ bool Rasterizer::DrawRect(const RasterState& state, const RasterVertex* q) {
     const double py[3] = {y0 / 256.0, y0 / 256.0, y1 / 256.0};
     const RasterVertex* v[3] = {&q[0], &q[1], &q[2]};
     SpanSetup setup;
-    Prepare(state, v, px, py, (px[1] - px[0]) * (py[2] - py[0]), q[0], left, right, &setup);
+    Prepare(state, v, px, py, (px[1] - px[0]) * (py[2] - py[0]), q[0], &setup);
     const int count = right - left;
+    FillScratch(setup, count);
     const int column = DirectColumn(state, setup, top, left, count);
     if (column < 0) {
         for (int y = top; y < bottom; ++y) ShadeSpan(state, setup, y, left, count);
@@ -296,8 +297,8 @@ bool Rasterizer::DrawRect(const RasterState& state, const RasterVertex* q) {
 }
 
 void Rasterizer::Prepare(const RasterState& state, const RasterVertex* const* v, const double* px,
-                         const double* py, double area, const RasterVertex& provoking, int xLo,
-                         int xHi, SpanSetup* s) {
+                         const double* py, double area, const RasterVertex& provoking,
+                         SpanSetup* s) {
     auto plane = [&](auto get) {
         PlaneCoefficients c = MakePlane(px, py, get(*v[0]), get(*v[1]), get(*v[2]), area);
         return Plane{c.base, c.dx, c.dy};
@@ -365,17 +366,16 @@ void Rasterizer::Prepare(const RasterState& state, const RasterVertex* const* v,
         s->writeFastDepth[m] = PickSpanWriter(s->fastDepth, source);
         s->writeNoDepth[m] = PickSpanWriter(s->noDepth, source);
     }
+    s->writeRamp = PickRampWriter(s->out, s->uniform);
     s->depthValue = QuantizeDepth(s->pz.base);
-    if (s->uniform) src_[0] = s->flatColor;
-    if (s->useDepth && s->constDepth) std::fill(z_.get(), z_.get() + (xHi - xLo), s->depthValue);
 }
 
-std::int64_t Rasterizer::SpanSetup::TexU(int x, double y) const {
+inline std::int64_t Rasterizer::SpanSetup::TexU(int x, double y) const {
     const double toSurface = perspective ? 1.0 / pq.At(x, y) : 1.0;
     return TexelIndex(pu.At(x, y) * toSurface * tw);
 }
 
-std::int64_t Rasterizer::SpanSetup::TexV(int x, double y) const {
+inline std::int64_t Rasterizer::SpanSetup::TexV(int x, double y) const {
     const double toSurface = perspective ? 1.0 / pq.At(x, y) : 1.0;
     return TexelIndex(pv.At(x, y) * toSurface * th);
 }
@@ -399,7 +399,15 @@ int Rasterizer::DirectColumn(const RasterState& state, const SpanSetup& s, int y
 }
 
 void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, int x0, int count) {
-    std::uint32_t* src = src_.get();
+    int modulated = 0;
+    const std::uint32_t* colors = ShadeSource(state, s, y, x0, count, src_.get(), &modulated);
+    WriteRow(state, s, y, x0, count, colors, modulated);
+}
+
+const std::uint32_t* Rasterizer::ShadeSource(const RasterState& state, const SpanSetup& s, int y,
+                                             int x0, int count, std::uint32_t* src,
+                                             int* modulatedOut) {
+    // A uniform source is src_[0], which the caller passes as src.
     const std::uint32_t* colors = src;
     int modulated = 0;
     const SoftwareSurface* tex = state.texture.surface;
@@ -493,7 +501,8 @@ void Rasterizer::ShadeSpan(const RasterState& state, const SpanSetup& s, int y, 
             }
         }
     }
-    WriteRow(state, s, y, x0, count, colors, modulated);
+    *modulatedOut = modulated;
+    return colors;
 }
 
 void Rasterizer::WriteRow(const RasterState& state, const SpanSetup& s, int y, int x0, int count,
@@ -527,27 +536,68 @@ void Rasterizer::WriteRow(const RasterState& state, const SpanSetup& s, int y, i
         }
         return;
     }
-    const auto z0 = static_cast<float>(s.pz.At(x0, yc)), dz = static_cast<float>(s.pz.dx);
-    WriteRampSpan(s.out, colors, s.uniform, count, dest, depthRow, zs, z0, dz);
-    if (s.out.depthWrite) {
-        const std::uint16_t first = RampDepth(z0, dz, 0), last = RampDepth(z0, dz, count - 1);
-        floor = std::min({floor, first, last});
-        ceiling = std::max({ceiling, first, last});
+    WriteRampRow(state, s, y, x0, count, colors,
+                 {static_cast<float>(s.pz.At(x0, yc)), static_cast<float>(s.pz.dx), count});
+}
+
+void Rasterizer::WriteRampRow(const RasterState& state, const SpanSetup& s, int y, int x0,
+                              int count, const std::uint32_t* colors, const DepthRamp& ramp) {
+    auto* dest = reinterpret_cast<std::uint32_t*>(state.target->Row(y)) + x0;
+    auto* depthRow = reinterpret_cast<std::uint16_t*>(state.depth->Row(y)) + x0;
+    s.writeRamp(s.out, colors, count, dest, depthRow, z_.get(), ramp);
+    if (!s.out.depthWrite) return;
+    // The ramps are monotonic: a row's lowest and highest depths are at the ends of its parts.
+    std::uint16_t& floor = state.depth->DepthFloors()[y];
+    std::uint16_t& ceiling = state.depth->DepthCeilings()[y];
+    const std::uint16_t ends[4] = {ramp.At(0), ramp.At(std::min(ramp.split, count) - 1),
+                                   ramp.At(std::min(ramp.split, count - 1)), ramp.At(count - 1)};
+    floor = std::min({floor, ends[0], ends[1], ends[2], ends[3]});
+    ceiling = std::max({ceiling, ends[0], ends[1], ends[2], ends[3]});
+}
+
+void Rasterizer::Coverage::Row(int* left, int* right) const {
+    std::int64_t l = xLo, r = xHi;
+    for (int i = 0; i < flatCount; ++i) {
+        if (!(flats[i].c > flats[i].t)) r = l;
+    }
+    for (int i = 0; i < boundCount; ++i) {
+        const Bound& b = bounds[i];
+        if (b.left) {
+            l = std::max(l, b.q + 1);
+        } else {
+            r = std::min(r, -b.q);
+        }
+    }
+    *left = static_cast<int>(l);
+    *right = static_cast<int>(std::max(l, r));
+}
+
+void Rasterizer::Coverage::Next() {
+    for (int i = 0; i < flatCount; ++i) flats[i].c += flats[i].step;
+    for (int i = 0; i < boundCount; ++i) {
+        Bound& b = bounds[i];
+        b.q += b.dq;
+        b.r += b.dr;
+        if (b.r >= b.m) {
+            b.r -= b.m;
+            ++b.q;
+        }
     }
 }
 
-void Rasterizer::DrawClipped(const RasterState& state, const RasterVertex* in) {
-    if (!src_ || !state.target) return;
+bool Rasterizer::SetUpTriangle(const RasterState& state, const RasterVertex* in, Coverage* cover,
+                               SpanSetup* setup) {
+    if (!src_ || !state.target) return false;
     std::int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
         X[i] = std::llround(in[i].x * kSubScale);
         Y[i] = std::llround(in[i].y * kSubScale);
     }
     std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
-    if (area == 0) return;
+    if (area == 0) return false;
     // Positive area is clockwise on the screen (y down).
-    if (state.cull == D3DCULL_CW && area > 0) return;
-    if (state.cull == D3DCULL_CCW && area < 0) return;
+    if (state.cull == D3DCULL_CW && area > 0) return false;
+    if (state.cull == D3DCULL_CCW && area < 0) return false;
     int order[3] = {0, 1, 2};
     if (area < 0) {
         std::swap(order[1], order[2]);
@@ -564,50 +614,141 @@ void Rasterizer::DrawClipped(const RasterState& state, const RasterVertex* in) {
         py[i] = static_cast<double>(vy[i]) / kSubScale;
     }
 
-    // Edge i runs from vertex i to vertex i+1; inside is E > t (t = -1 on top and left edges).
-    struct Edge {
-        std::int64_t dx, dy, ax, ay, t;
-    } edges[3];
-    for (int i = 0; i < 3; ++i) {
-        int j = (i + 1) % 3;
-        Edge& e = edges[i];
-        e.dx = vx[j] - vx[i];
-        e.dy = vy[j] - vy[i];
-        e.ax = vx[i];
-        e.ay = vy[i];
-        bool topLeft = e.dy < 0 || (e.dy == 0 && e.dx > 0);
-        e.t = topLeft ? -1 : 0;
-    }
-
     std::int64_t minY = std::min({vy[0], vy[1], vy[2]}), maxY = std::max({vy[0], vy[1], vy[2]});
     std::int64_t minX = std::min({vx[0], vx[1], vx[2]}), maxX = std::max({vx[0], vx[1], vx[2]});
-    int yStart = static_cast<int>(std::max<std::int64_t>(state.clipTop, CeilDiv(minY, 256)));
-    int yEnd = static_cast<int>(std::min<std::int64_t>(state.clipBottom, FloorDiv(maxY, 256) + 1));
-    int xLo = static_cast<int>(std::max<std::int64_t>(state.clipLeft, CeilDiv(minX, 256)));
-    int xHi = static_cast<int>(std::min<std::int64_t>(state.clipRight, FloorDiv(maxX, 256) + 1));
-    if (yStart >= yEnd || xLo >= xHi) return;
+    Coverage& c = *cover;
+    c.yStart = static_cast<int>(std::max<std::int64_t>(state.clipTop, CeilDiv(minY, 256)));
+    c.yEnd = static_cast<int>(std::min<std::int64_t>(state.clipBottom, FloorDiv(maxY, 256) + 1));
+    c.xLo = static_cast<int>(std::max<std::int64_t>(state.clipLeft, CeilDiv(minX, 256)));
+    c.xHi = static_cast<int>(std::min<std::int64_t>(state.clipRight, FloorDiv(maxX, 256) + 1));
+    if (c.yStart >= c.yEnd || c.xLo >= c.xHi) return false;
 
-    SpanSetup setup;
-    Prepare(state, v, px, py, static_cast<double>(area) / (kSubScale * kSubScale), in[0], xLo, xHi,
-            &setup);
-    for (int y = yStart; y < yEnd; ++y) {
-        const std::int64_t pyFix = static_cast<std::int64_t>(y) << kSubBits;
-        std::int64_t left = xLo, right = xHi;
-        for (const Edge& e : edges) {
-            // E(x) = C - dy * 256 * x
-            std::int64_t C = e.dx * (pyFix - e.ay) + e.dy * e.ax;
-            std::int64_t s = -e.dy * 256;
-            if (s == 0) {
-                if (!(C > e.t)) right = left;
-            } else if (s > 0) {
-                left = std::max(left, FloorDiv(e.t - C, s) + 1);
-            } else {
-                right = std::min(right, CeilDiv(C - e.t, -s));
-            }
+    // Edge i runs from vertex i to vertex i+1; inside is E(x) = C - dy * 256 * x > t, with
+    // t = -1 on top and left edges and C = dx * (256 * y - ay) + dy * ax.
+    c.flatCount = c.boundCount = 0;
+    const std::int64_t rowY = static_cast<std::int64_t>(c.yStart) << kSubBits;
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        const std::int64_t dx = vx[j] - vx[i], dy = vy[j] - vy[i];
+        const std::int64_t t = (dy < 0 || (dy == 0 && dx > 0)) ? -1 : 0;
+        const std::int64_t C = dx * (rowY - vy[i]) + dy * vx[i];
+        if (dy == 0) {
+            c.flats[c.flatCount++] = {C, dx * 256, t};
+            continue;
         }
-        if (left >= right) continue;
-        ShadeSpan(state, setup, y, static_cast<int>(left), static_cast<int>(right - left));
+        // The bound is floor((t - C) / m) with m = |dy| * 256; t - C changes by -dx * 256 per
+        // row, so quotient and remainder step without dividing again.
+        Coverage::Bound& b = c.bounds[c.boundCount++];
+        b.m = (dy < 0 ? -dy : dy) * 256;
+        b.q = FloorDiv(t - C, b.m);
+        b.r = t - C - b.q * b.m;
+        b.dq = FloorDiv(-dx * 256, b.m);
+        b.dr = -dx * 256 - b.dq * b.m;
+        b.left = dy < 0;
     }
+    Prepare(state, v, px, py, static_cast<double>(area) / (kSubScale * kSubScale), in[0], setup);
+    return true;
+}
+
+void Rasterizer::FillScratch(const SpanSetup& s, int count) {
+    if (s.uniform) src_[0] = s.flatColor;
+    if (s.useDepth && s.constDepth) std::fill(z_.get(), z_.get() + count, s.depthValue);
+}
+
+void Rasterizer::DrawRows(const RasterState& state, Coverage& cover, const SpanSetup& setup) {
+    FillScratch(setup, cover.xHi - cover.xLo);
+    for (int y = cover.yStart; y < cover.yEnd; ++y, cover.Next()) {
+        int left, right;
+        cover.Row(&left, &right);
+        if (left < right) ShadeSpan(state, setup, y, left, right - left);
+    }
+}
+
+void Rasterizer::DrawClipped(const RasterState& state, const RasterVertex* in) {
+    Coverage cover;
+    SpanSetup setup;
+    if (SetUpTriangle(state, in, &cover, &setup)) DrawRows(state, cover, setup);
+}
+
+void Rasterizer::DrawTrianglePair(const RasterState& state, const RasterVertex* a,
+                                  const RasterVertex* b) {
+    bool plain = false;
+    for (const RasterVertex* corners : {a, b}) {
+        for (int i = 0; i < 3; ++i) plain = plain || !Finite(corners[i]) || !InsideGuard(corners[i]);
+    }
+    const RasterVertex* cornersA[3] = {&a[0], &a[1], &a[2]};
+    const RasterVertex* cornersB[3] = {&b[0], &b[1], &b[2]};
+    if (plain || WritesNothing(state, cornersA, 3) || WritesNothing(state, cornersB, 3)) {
+        DrawTriangle(state, a[0], a[1], a[2]);
+        DrawTriangle(state, b[0], b[1], b[2]);
+        return;
+    }
+    RasterVertex polys[2][3] = {{a[0], a[1], a[2]}, {b[0], b[1], b[2]}};
+    if (state.flatShade) {
+        for (auto& poly : polys) {
+            std::copy(poly[0].color, poly[0].color + 4, poly[1].color);
+            std::copy(poly[0].color, poly[0].color + 4, poly[2].color);
+        }
+    }
+    Coverage cover[2];
+    SpanSetup setup[2];
+    const bool drawn[2] = {SetUpTriangle(state, polys[0], &cover[0], &setup[0]),
+                           SetUpTriangle(state, polys[1], &cover[1], &setup[1])};
+    // Only spans that read no scratch colour or depth can be interleaved row by row, and only
+    // those written the same way can be joined.
+    auto ramp = [](const SpanSetup& s) { return s.useDepth && !s.constDepth && !s.uniform; };
+    if (!drawn[0] || !drawn[1] || !ramp(setup[0]) || !ramp(setup[1])) {
+        for (int k = 0; k < 2; ++k) {
+            if (drawn[k]) DrawRows(state, cover[k], setup[k]);
+        }
+        return;
+    }
+    const bool joinable = setup[0].out.blend == setup[1].out.blend &&
+                          setup[0].out.alphaTest == setup[1].out.alphaTest;
+    const int yStart = std::min(cover[0].yStart, cover[1].yStart);
+    const int yEnd = std::max(cover[0].yEnd, cover[1].yEnd);
+    for (int y = yStart; y < yEnd; ++y) {
+        // Pixels of one row belong to one triangle or the other, and each row is written in
+        // the order of the triangles: the picture is that of drawing them one after the other.
+        int left[2] = {0, 0}, right[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            if (y < cover[k].yStart || y >= cover[k].yEnd) continue;
+            cover[k].Row(&left[k], &right[k]);
+            cover[k].Next();
+        }
+        const int first = right[0] == left[1] ? 0 : 1, second = 1 - first;
+        if (joinable && left[0] < right[0] && left[1] < right[1] &&
+            right[first] == left[second]) {
+            WriteJoinedRow(state, setup[first], setup[second], y, left[first],
+                           right[first] - left[first], right[second] - left[second]);
+            continue;
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (left[k] < right[k]) ShadeSpan(state, setup[k], y, left[k], right[k] - left[k]);
+        }
+    }
+}
+
+void Rasterizer::WriteJoinedRow(const RasterState& state, const SpanSetup& s0,
+                                const SpanSetup& s1, int y, int x0, int count0, int count1) {
+    std::uint32_t* buffer = src_.get();
+    int modulated0 = 0, modulated1 = 0;
+    const std::uint32_t* colors0 = ShadeSource(state, s0, y, x0, count0, buffer, &modulated0);
+    const std::uint32_t* colors1 =
+        ShadeSource(state, s1, y, x0 + count0, count1, buffer + count0, &modulated1);
+    const double yc = y;
+    const DepthRamp ramp0{static_cast<float>(s0.pz.At(x0, yc)), static_cast<float>(s0.pz.dx),
+                          count0};
+    const DepthRamp ramp1{static_cast<float>(s1.pz.At(x0 + count0, yc)),
+                          static_cast<float>(s1.pz.dx), count1};
+    // One span when the second part's colours follow the first's in memory.
+    if (colors0 + count0 == colors1 && modulated0 == 0 && modulated1 == 0) {
+        WriteRampRow(state, s0, y, x0, count0 + count1, colors0,
+                     {ramp0.z0, ramp0.dz, count0, ramp1.z0, ramp1.dz});
+        return;
+    }
+    WriteRow(state, s0, y, x0, count0, colors0, modulated0);
+    WriteRow(state, s1, y, x0 + count0, count1, colors1, modulated1);
 }
 
 }  // namespace platform::d3d8

@@ -58,6 +58,11 @@ class Rasterizer {
     void DrawTriangle(const RasterState& state, const RasterVertex& a, const RasterVertex& b,
                       const RasterVertex& c);
 
+    // Draws triangle a, then triangle b (three corners each): the same pixels as two
+    // DrawTriangle calls. Where the two meet on a row and both test a depth that changes along
+    // it, the row is written as one span.
+    void DrawTrianglePair(const RasterState& state, const RasterVertex* a, const RasterVertex* b);
+
     // Draws an axis-aligned rectangle given as the corners top-left, top-right, bottom-left,
     // bottom-right, whose two triangles share the diagonal; attributes must vary along one axis
     // each. Gives the same pixels as the two triangles, one span per row. False when the
@@ -80,6 +85,7 @@ class Rasterizer {
         OutputState out, fastDepth, noDepth;
         // Indexed by whether the source is a texture row still to be modulated by flatColor.
         SpanWriter writeOut[2], writeFastDepth[2], writeNoDepth[2];
+        RampWriter writeRamp;
         // Rows may be modulated inside the output loop (not on the depth-ramp path).
         bool modulateInLoop;
         // A 1:1 draw whose u does not change down the screen (a screen rectangle) has the same
@@ -93,11 +99,46 @@ class Rasterizer {
         std::int64_t TexV(int x, double y) const;
     };
 
+    // A triangle's rows, and on each the span its edges leave. Each sloped edge bounds the
+    // span by floor((t - C) / m), whose quotient and remainder step from row to row without a
+    // division.
+    struct Coverage {
+        struct Bound {
+            std::int64_t q, r, dq, dr, m;
+            bool left;  // allows x > q; a right bound allows x < -q
+        };
+        struct Flat {  // a horizontal edge: the row is inside while c > t
+            std::int64_t c, step, t;
+        };
+        Bound bounds[3];
+        Flat flats[3];
+        int boundCount = 0, flatCount = 0;
+        int yStart = 0, yEnd = 0, xLo = 0, xHi = 0;
+        // The current row's span, empty when left == right.
+        void Row(int* left, int* right) const;
+        void Next();
+    };
+
     void DrawClipped(const RasterState& state, const RasterVertex* v);
+    // Set-up of a triangle inside the guard band; false when it draws nothing.
+    bool SetUpTriangle(const RasterState& state, const RasterVertex* v, Coverage* cover,
+                       SpanSetup* setup);
+    void DrawRows(const RasterState& state, Coverage& cover, const SpanSetup& setup);
     void Prepare(const RasterState& state, const RasterVertex* const* v, const double* px,
-                 const double* py, double area, const RasterVertex& provoking, int xLo, int xHi,
-                 SpanSetup* setup);
+                 const double* py, double area, const RasterVertex& provoking, SpanSetup* setup);
+    // What a draw's spans read from the scratch rows: the uniform colour, the constant depth.
+    void FillScratch(const SpanSetup& setup, int count);
     void ShadeSpan(const RasterState& state, const SpanSetup& setup, int y, int x0, int count);
+    // The source half of ShadeSpan: the span's colours, made in src when they are not read in
+    // place from the texture.
+    const std::uint32_t* ShadeSource(const RasterState& state, const SpanSetup& setup, int y,
+                                     int x0, int count, std::uint32_t* src, int* modulated);
+    // Row y from x0: count0 pixels of the first triangle, then count1 of the second.
+    void WriteJoinedRow(const RasterState& state, const SpanSetup& first,
+                        const SpanSetup& second, int y, int x0, int count0, int count1);
+    // WriteRow's depth-ramp case.
+    void WriteRampRow(const RasterState& state, const SpanSetup& setup, int y, int x0, int count,
+                      const std::uint32_t* colors, const DepthRamp& ramp);
     // The output half of ShadeSpan: count colours (modulated: still to be multiplied by the
     // flat colour) onto row y from x0, with the depth test.
     void WriteRow(const RasterState& state, const SpanSetup& setup, int y, int x0, int count,

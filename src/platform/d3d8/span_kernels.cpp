@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -29,7 +30,7 @@ int VectorModulate(std::uint32_t*, int, std::uint32_t) {
 }
 template <SourceKind Source, AlphaTestKind Alpha, BlendKind Blend>
 int VectorRampPart(const OutputState&, const std::uint32_t*, int, std::uint32_t*, std::uint16_t*,
-                   float, float) {
+                   const DepthRamp&) {
     return 0;
 }
 #include "platform/d3d8/span_loops.inc"
@@ -74,21 +75,35 @@ void WriteSpan(const OutputState& state, const std::uint32_t* src, bool uniform,
                                                                              dest, depthRow, z);
 }
 
-void WriteRampSpan(const OutputState& state, const std::uint32_t* src, bool uniform, int count,
-                   std::uint32_t* dest, std::uint16_t* depthRow, std::uint16_t* z, float z0,
-                   float dz) {
-    if (count <= 0) return;
+namespace {
+
+// Depth tests other than LESSEQUAL quantise the ramp first and take the plain loops.
+template <bool Uniform>
+void QuantisedRampSpan(const OutputState& state, const std::uint32_t* src, int count,
+                       std::uint32_t* dest, std::uint16_t* depthRow, std::uint16_t* z,
+                       const DepthRamp& ramp) {
+    const int split = ramp.split < count ? ramp.split : count;
+    FillDepthSpan(z, split, ramp.z0, ramp.dz);
+    FillDepthSpan(z + split, count - split, ramp.z1, ramp.dz1);
+    WriteSpan(state, src, Uniform, count, dest, depthRow, z);
+}
+
+}  // namespace
+
+RampWriter PickRampWriter(const OutputState& state, bool uniform) {
     if (state.depth != DepthKind::kLessEqual) {
-        FillDepthSpan(z, count, z0, dz);
-        WriteSpan(state, src, uniform, count, dest, depthRow, z);
-        return;
+        return uniform ? QuantisedRampSpan<true> : QuantisedRampSpan<false>;
     }
     static const bool kAvx2 = __builtin_cpu_supports("avx2");
     constexpr SourceKind kUniform = SourceKind::kUniform, kRow = SourceKind::kRow;
-    auto fn = kAvx2
-                  ? (uniform ? avx2::PickRamp<kUniform>(state) : avx2::PickRamp<kRow>(state))
-                  : (uniform ? generic::PickRamp<kUniform>(state) : generic::PickRamp<kRow>(state));
-    fn(state, src, count, dest, depthRow, z, z0, dz);
+    return kAvx2 ? (uniform ? avx2::PickRamp<kUniform>(state) : avx2::PickRamp<kRow>(state))
+                 : (uniform ? generic::PickRamp<kUniform>(state) : generic::PickRamp<kRow>(state));
+}
+
+void WriteRampSpan(const OutputState& state, const std::uint32_t* src, bool uniform, int count,
+                   std::uint32_t* dest, std::uint16_t* depthRow, std::uint16_t* z,
+                   const DepthRamp& ramp) {
+    if (count > 0) PickRampWriter(state, uniform)(state, src, count, dest, depthRow, z, ramp);
 }
 
 void ModulateSpan(std::uint32_t* colors, int count, std::uint32_t factor) {

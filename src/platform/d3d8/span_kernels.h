@@ -49,11 +49,38 @@ SpanWriter PickSpanWriter(const OutputState& state, SourceKind source);
 void WriteSpan(const OutputState& state, const std::uint32_t* src, bool uniform, int count,
                std::uint32_t* dest, std::uint16_t* depthRow, const std::uint16_t* z);
 
-// WriteSpan with the depths z0 + dz * i of FillDepthSpan, which z (count values) may be used
-// to hold.
+// Depth i of a span from z0 by dz, quantised to 16 bits (clamped to 0..1; NaN gives 0).
+inline std::uint16_t RampDepth(float z0, float dz, int i) {
+    float v = (z0 + dz * static_cast<float>(i)) * 65535.0f + 0.5f;
+    if (!(v >= 0.0f)) return 0;
+    return static_cast<std::uint16_t>(v > 65535.0f ? 65535 : static_cast<int>(v));
+}
+
+// The depths of a span: the ramp of FillDepthSpan from z0 by dz for its first split pixels,
+// then, counted again from 0, the ramp from z1 by dz1. Two triangles meeting on a row write it
+// as one span, each part with its own triangle's depths.
+struct DepthRamp {
+    float z0, dz;
+    int split;
+    float z1 = 0, dz1 = 0;
+    std::uint16_t At(int i) const {
+        return i < split ? RampDepth(z0, dz, i) : RampDepth(z1, dz1, i - split);
+    }
+};
+
+// A span writer (count at least 1) with the depths of a ramp, which z (count values) may be
+// used to hold.
+using RampWriter = void (*)(const OutputState& state, const std::uint32_t* src, int count,
+                            std::uint32_t* dest, std::uint16_t* depthRow, std::uint16_t* z,
+                            const DepthRamp& ramp);
+
+// The ramp loop for these settings, picked once for a draw's spans.
+RampWriter PickRampWriter(const OutputState& state, bool uniform);
+
+// The picked ramp loop, for count 0 too.
 void WriteRampSpan(const OutputState& state, const std::uint32_t* src, bool uniform, int count,
-                   std::uint32_t* dest, std::uint16_t* depthRow, std::uint16_t* z, float z0,
-                   float dz);
+                   std::uint32_t* dest, std::uint16_t* depthRow, std::uint16_t* z,
+                   const DepthRamp& ramp);
 
 // Multiplies each colour's channels by those of a constant colour (Direct3D MODULATE).
 void ModulateSpan(std::uint32_t* colors, int count, std::uint32_t factor);
@@ -64,13 +91,6 @@ void FillDepthSpan(std::uint16_t* out, int count, float z0, float dz);
 // Stores one value count times: the clears of target and depth rows.
 void FillSpan(std::uint32_t* out, std::size_t count, std::uint32_t value);
 void FillSpan(std::uint16_t* out, std::size_t count, std::uint16_t value);
-
-// Depth i of a span from z0 by dz, quantised to 16 bits (clamped to 0..1; NaN gives 0).
-inline std::uint16_t RampDepth(float z0, float dz, int i) {
-    float v = (z0 + dz * static_cast<float>(i)) * 65535.0f + 0.5f;
-    if (!(v >= 0.0f)) return 0;
-    return static_cast<std::uint16_t>(v > 65535.0f ? 65535 : static_cast<int>(v));
-}
 
 // Rounded a * b / 255 for bytes.
 inline std::uint32_t MulDiv255(std::uint32_t a, std::uint32_t b) {

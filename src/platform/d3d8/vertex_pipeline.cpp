@@ -107,16 +107,27 @@ bool DrawPretransformedQuad(Rasterizer& rasterizer, const RasterState& state,
         if (second[i] != first[0] && second[i] != first[1] && second[i] != first[2]) lone2 = i;
     }
     if (shared != 2 || lone1 < 0 || lone2 < 0) return false;
+    // Triangles sharing an edge that do not make up a screen rectangle (slanted depth, turned
+    // or sheared quads) are drawn as a pair, one after the other.
+    auto pair = [&] {
+        RasterVertex tris[2][3];
+        for (int i = 0; i < 3; ++i) {
+            tris[0][i] = LoadPretransformed(layout, first[i]);
+            tris[1][i] = LoadPretransformed(layout, second[i]);
+        }
+        rasterizer.DrawTrianglePair(state, tris[0], tris[1]);
+        return true;
+    };
     const RasterVertex a = LoadPretransformed(layout, first[lone1]);
     const RasterVertex b = LoadPretransformed(layout, first[(lone1 + 1) % 3]);
     const RasterVertex c = LoadPretransformed(layout, first[(lone1 + 2) % 3]);
     const RasterVertex d = LoadPretransformed(layout, second[lone2]);
     // b and c are the shared diagonal; a and d the two other corners.
-    if (b.x == c.x || b.y == c.y) return false;
+    if (b.x == c.x || b.y == c.y) return pair();
     const bool aAtBx = a.x == b.x && a.y == c.y && d.x == c.x && d.y == b.y;
     const bool aAtCx = a.x == c.x && a.y == b.y && d.x == b.x && d.y == c.y;
-    if (!aAtBx && !aAtCx) return false;
-    if (!SameShading(a, b) || !SameShading(a, c) || !SameShading(a, d)) return false;
+    if (!aAtBx && !aAtCx) return pair();
+    if (!SameShading(a, b) || !SameShading(a, c) || !SameShading(a, d)) return pair();
     const RasterVertex* all[4] = {&a, &b, &c, &d};
     float left = std::min(b.x, c.x), top = std::min(b.y, c.y);
     RasterVertex corners[4];
@@ -127,17 +138,17 @@ bool DrawPretransformedQuad(Rasterizer& rasterizer, const RasterState& state,
     // Texture coordinates must follow the axes.
     if (corners[0].u != corners[2].u || corners[1].u != corners[3].u ||
         corners[0].v != corners[1].v || corners[2].v != corners[3].v) {
-        return false;
+        return pair();
     }
     // Culling goes by the winding, which must then be the same for both triangles as given.
     const float area = Area(b, c, a);
     const float secondArea =
         Area(LoadPretransformed(layout, second[0]), LoadPretransformed(layout, second[1]),
              LoadPretransformed(layout, second[2]));
-    if (area == 0 || (area > 0) != (secondArea > 0)) return false;
+    if (area == 0 || (area > 0) != (secondArea > 0)) return pair();
     if (state.cull == D3DCULL_CW && area > 0) return true;
     if (state.cull == D3DCULL_CCW && area < 0) return true;
-    return rasterizer.DrawRect(state, corners);
+    return rasterizer.DrawRect(state, corners) || pair();
 }
 
 FvfLayout DecodeFvf(DWORD fvf) {

@@ -33,9 +33,10 @@ void DrawVertexTriangle(Rasterizer& rasterizer, const RasterState& state, const 
                         const VertexTransform& transform, const std::uint8_t* a,
                         const std::uint8_t* b, const std::uint8_t* c);
 
-// When two pre-transformed triangles make up an axis-aligned rectangle split along its diagonal
-// (the 2D drawing's quads), with one colour and depth and texture coordinates that follow the
-// axes, draws it as a rectangle and returns true; otherwise draws nothing and returns false.
+// When two pre-transformed triangles share an edge, draws both and returns true: as a rectangle
+// when they make up an axis-aligned one split along its diagonal (the 2D drawing's quads), with
+// one colour and depth and texture coordinates that follow the axes, else as a pair of
+// triangles. Otherwise draws nothing and returns false.
 bool DrawPretransformedQuad(Rasterizer& rasterizer, const RasterState& state,
                             const FvfLayout& layout, const std::uint8_t* const* first,
                             const std::uint8_t* const* second);
