@@ -2,6 +2,8 @@
 // as one quad against its two triangles drawn one by one, and the modulate stage (1:1 texel rows,
 // constant colours) against the same product computed by the generic stage with the texture
 // factor.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -184,6 +186,23 @@ class FastPathTest : public DeviceTest {
         return t;
     }
 
+    // The D16 depth buffer, row after row.
+    std::vector<std::uint16_t> DepthBuffer() {
+        IDirect3DSurface8* s = nullptr;
+        EXPECT_EQ(device_->GetDepthStencilSurface(&s), D3D_OK);
+        D3DLOCKED_RECT lr;
+        EXPECT_EQ(s->LockRect(&lr, nullptr, 0), D3D_OK);
+        std::vector<std::uint16_t> out(640 * 480);
+        for (int y = 0; y < 480; ++y) {
+            const auto* row =
+                reinterpret_cast<const std::uint16_t*>(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch);
+            std::copy(row, row + 640, out.begin() + y * 640);
+        }
+        s->UnlockRect();
+        s->Release();
+        return out;
+    }
+
     std::mt19937 rng_{20261219};
 };
 
@@ -242,6 +261,70 @@ TEST_F(FastPathTest, RectanglesReadStraightFromTextureRowsMatchTheirTriangles) {
         }
         EXPECT_EQ(results[0], results[1]) << Describe(d);
     }
+}
+
+TEST_F(FastPathTest, TrianglePairsMatchTheirTrianglesDrawnOneByOne) {
+    // Quads that are no screen rectangle go through the triangle pair: depth slanted along
+    // either axis or both, and turned quads. Where the two triangles meet on a row, the row is
+    // written as one span with each triangle's own depths; colours and depths must come out
+    // as from two separate draws, under each depth test.
+    static const D3DCMPFUNC kTests[] = {D3DCMP_LESSEQUAL, D3DCMP_LESSEQUAL, D3DCMP_LESS,
+                                        D3DCMP_GREATEREQUAL};
+    int failures = 0;
+    for (int i = 0; i < 150 && failures < 3; ++i) {
+        Draw d = RandomDraw();
+        d.depth = i % 4 != 0;
+        const D3DCMPFUNC test = kTests[i % 4];
+        const bool write = i % 5 != 0;
+        const bool turned = i % 3 == 0;
+        QuadVertex q[4];
+        Corners(d, q);
+        auto real = [&](float lo, float hi) {
+            return std::uniform_real_distribution<float>(lo, hi)(rng_);
+        };
+        // Depths across 0..1 and, now and then, beyond it at one corner (clamped).
+        for (QuadVertex& v : q) v.z = real(0, 1);
+        if (i % 7 == 0) q[i % 4].z = real(-0.5f, 1.5f);
+        if (i % 2 == 0) {  // slanted along x only, as a layer whose far side recedes
+            q[2].z = q[0].z;
+            q[3].z = q[1].z;
+        }
+        if (turned) {
+            const float cx = d.x + d.w / 2, cy = d.y + d.h / 2, angle = real(-0.8f, 0.8f);
+            for (QuadVertex& v : q) {
+                const float x = v.x - cx, y = v.y - cy;
+                v.x = cx + x * std::cos(angle) - y * std::sin(angle);
+                v.y = cy + x * std::sin(angle) + y * std::cos(angle);
+            }
+        }
+        std::vector<std::uint32_t> colours[2];
+        std::vector<std::uint16_t> depths[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            IDirect3DTexture8* t = Prepare(d, false);
+            device_->SetRenderState(D3DRS_ZFUNC, test);
+            device_->SetRenderState(D3DRS_ZWRITEENABLE, write);
+            Background();
+            if (pass == 0) {
+                DrawQuad(q);
+            } else {
+                const QuadVertex first[3] = {q[0], q[1], q[2]};
+                const QuadVertex other[3] = {q[2], q[1], q[3]};
+                device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, first, sizeof(QuadVertex));
+                device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, other, sizeof(QuadVertex));
+            }
+            colours[pass] = BackBuffer();
+            depths[pass] = DepthBuffer();
+            device_->SetTexture(0, nullptr);
+            if (t) t->Release();
+        }
+        if (colours[0] != colours[1] || depths[0] != depths[1]) {
+            ++failures;
+            ADD_FAILURE() << "test " << test << " write " << write << " turned " << turned << " z "
+                          << q[0].z << " " << q[1].z << " " << q[2].z << " " << q[3].z << ": "
+                          << Describe(d);
+        }
+    }
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
 }
 
 TEST_F(FastPathTest, ModulateStageMatchesTheGenericStage) {

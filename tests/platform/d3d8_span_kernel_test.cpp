@@ -58,10 +58,10 @@ Span Model(const OutputState& st, const Span& in, bool uniform, bool modulated,
         std::uint32_t s = uniform ? in.src[0] : in.src[i];
         if (modulated) s = ModelModulate(s, st.modulate);
         const int at = static_cast<int>(i);
-        const std::uint16_t z = !useRamp           ? in.z[i]
-                                : at < ramp.split ? platform::d3d8::RampDepth(ramp.z0, ramp.dz, at)
-                                                  : platform::d3d8::RampDepth(ramp.z1, ramp.dz1,
-                                                                              at - ramp.split);
+        const std::uint16_t z = !useRamp ? in.z[i]
+                                : at < ramp.split
+                                    ? platform::d3d8::RampDepth(ramp.z0, ramp.dz, at)
+                                    : platform::d3d8::RampDepth(ramp.z1, ramp.dz1, at - ramp.split);
         bool pass = st.alphaTest != AlphaTestKind::kGreater || (s >> 24) > st.alphaRef;
         if (st.depth == DepthKind::kLessEqual) pass = pass && z <= in.depth[i];
         if (!pass) continue;
@@ -132,8 +132,7 @@ TEST(SpanKernelTest, EverySettingMatchesThePerPixelModel) {
                                      << "alpha " << static_cast<int>(alpha) << " blend "
                                      << static_cast<int>(blend) << " depth "
                                      << static_cast<int>(depth) << " count " << count << " uniform "
-                                     << uniform << " ramp " << useRamp
-                                     << " split " << split);
+                                     << uniform << " ramp " << useRamp << " split " << split);
                         ASSERT_EQ(got.dest, want.dest);
                         ASSERT_EQ(got.depth, want.depth);
                     }

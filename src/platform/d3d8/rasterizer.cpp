@@ -674,7 +674,8 @@ void Rasterizer::DrawTrianglePair(const RasterState& state, const RasterVertex* 
                                   const RasterVertex* b) {
     bool plain = false;
     for (const RasterVertex* corners : {a, b}) {
-        for (int i = 0; i < 3; ++i) plain = plain || !Finite(corners[i]) || !InsideGuard(corners[i]);
+        for (int i = 0; i < 3; ++i)
+            plain = plain || !Finite(corners[i]) || !InsideGuard(corners[i]);
     }
     const RasterVertex* cornersA[3] = {&a[0], &a[1], &a[2]};
     const RasterVertex* cornersB[3] = {&b[0], &b[1], &b[2]};
@@ -717,8 +718,7 @@ void Rasterizer::DrawTrianglePair(const RasterState& state, const RasterVertex* 
             cover[k].Next();
         }
         const int first = right[0] == left[1] ? 0 : 1, second = 1 - first;
-        if (joinable && left[0] < right[0] && left[1] < right[1] &&
-            right[first] == left[second]) {
+        if (joinable && left[0] < right[0] && left[1] < right[1] && right[first] == left[second]) {
             WriteJoinedRow(state, setup[first], setup[second], y, left[first],
                            right[first] - left[first], right[second] - left[second]);
             continue;
@@ -729,8 +729,8 @@ void Rasterizer::DrawTrianglePair(const RasterState& state, const RasterVertex* 
     }
 }
 
-void Rasterizer::WriteJoinedRow(const RasterState& state, const SpanSetup& s0,
-                                const SpanSetup& s1, int y, int x0, int count0, int count1) {
+void Rasterizer::WriteJoinedRow(const RasterState& state, const SpanSetup& s0, const SpanSetup& s1,
+                                int y, int x0, int count0, int count1) {
     std::uint32_t* buffer = src_.get();
     int modulated0 = 0, modulated1 = 0;
     const std::uint32_t* colors0 = ShadeSource(state, s0, y, x0, count0, buffer, &modulated0);

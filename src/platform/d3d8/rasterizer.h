@@ -134,8 +134,8 @@ class Rasterizer {
     const std::uint32_t* ShadeSource(const RasterState& state, const SpanSetup& setup, int y,
                                      int x0, int count, std::uint32_t* src, int* modulated);
     // Row y from x0: count0 pixels of the first triangle, then count1 of the second.
-    void WriteJoinedRow(const RasterState& state, const SpanSetup& first,
-                        const SpanSetup& second, int y, int x0, int count0, int count1);
+    void WriteJoinedRow(const RasterState& state, const SpanSetup& first, const SpanSetup& second,
+                        int y, int x0, int count0, int count1);
     // WriteRow's depth-ramp case.
     void WriteRampRow(const RasterState& state, const SpanSetup& setup, int y, int x0, int count,
                       const std::uint32_t* colors, const DepthRamp& ramp);
