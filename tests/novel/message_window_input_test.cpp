@@ -66,6 +66,12 @@ class WindowInputTest : public WindowTest {
         window->ResumeAfterLoad();
         return window;
     }
+    // The bar's skip button pressed while the window waits: the line it waits at next.
+    std::string SkippedTo(MessageWindow* window) {
+        WindowCommand(0, 1);
+        Step();
+        return StepUntilWaiting(window, 20) > 0 ? window->FullText() : "(no wait)";
+    }
     // Steps until the window waits for a click, at most n frames; the frames taken.
     int StepUntilWaiting(MessageWindow* window, int n = 200) {
         for (int i = 1; i <= n; ++i) {
@@ -479,7 +485,8 @@ TEST_F(WindowInputTest, ALoadedSceneOfAnUnknownResumeKindResumesItsText) {
 TEST_F(WindowInputTest, TheSkipPermissionGoesWithTheSceneIntoALoadedGameButNotIntoANewStory) {
     SetReadedFlag(0, 1);
     SetReadedFlag(1, 1);
-    // A story allows skipping and is saved at its first line; the save keeps the scene.
+    // A story allows skipping and is saved at its first line: a save keeps the scene's settings
+    // byte for byte, and a load reads them back.
     MessageWindow* window = Open(std::string("'v' 1\n") + kThreeLines);
     ASSERT_NE(window, nullptr);
     ASSERT_GT(StepUntilWaiting(window), 0);
@@ -491,20 +498,14 @@ TEST_F(WindowInputTest, TheSkipPermissionGoesWithTheSceneIntoALoadedGameButNotIn
     window = ResumeLoaded(0, kThreeLines);
     ASSERT_NE(window, nullptr);
     ASSERT_GT(StepUntilWaiting(window, 20), 0);
-    WindowCommand(0, 1);  // the skip button
-    Step();
-    ASSERT_GT(StepUntilWaiting(window, 20), 0);
-    EXPECT_EQ(window->FullText(), "three\n");
+    EXPECT_EQ(SkippedTo(window), "three\n");
     EndStory();
 
     // A new story has to allow it again: without 'v' the skip stops at the next line.
     window = Open(kThreeLines);
     ASSERT_NE(window, nullptr);
     ASSERT_GT(StepUntilWaiting(window), 0);
-    WindowCommand(0, 1);  // the skip button
-    Step();
-    ASSERT_GT(StepUntilWaiting(window, 20), 0);
-    EXPECT_EQ(window->FullText(), "two\n");
+    EXPECT_EQ(SkippedTo(window), "two\n");
 }
 
 }  // namespace
