@@ -88,115 +88,172 @@ std::uint64_t Load8(const std::uint8_t* p) {
     return v;
 }
 
-// Bytes 1 to 17 of the string being inserted, loaded once for its whole walk down the tree.
-struct Key {
-    explicit Key(const std::uint8_t* a) : low(Load8(a + 1)), high(Load8(a + 9)), last(a[17]) {}
-    std::uint64_t low, high;
-    std::uint8_t last;
-};
-
-// The first differing byte of two little-endian words: its index (0 to 7) and the difference.
-inline int FirstDifference(std::uint64_t a, std::uint64_t b, int* cmp) {
-    const int shift = __builtin_ctzll(a ^ b) & ~7;  // the lowest address differs first
-    *cmp = static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255);
-    return shift >> 3;
+// Eight ring bytes as one number whose order is the bytes' order: the first byte is the most
+// significant, so comparing two such numbers compares the strings.
+std::uint64_t LoadOrdered(const std::uint8_t* p) {
+    return __builtin_bswap64(Load8(p));
 }
 
-// Compares bytes 1 to 17 of the key with those of a ring string, eight at a time. Returns the
-// number of equal leading bytes counting the first (1 to 18) and sets *cmp to the difference of
-// the first unequal bytes (0 when all are equal), exactly as a byte-by-byte loop would.
-inline int CompareFromSecondByte(const Key& key, const std::uint8_t* b, int* cmp) {
-    const std::uint64_t low = Load8(b + 1);
-    if (low != key.low) return 1 + FirstDifference(key.low, low, cmp);
-    const std::uint64_t high = Load8(b + 9);
-    if (high != key.high) return 9 + FirstDifference(key.high, high, cmp);
-    *cmp = key.last - b[17];
-    return *cmp != 0 ? 17 : 18;
+// Equal leading bytes of two ordered words that differ (0 to 7).
+inline int EqualLeadingBytes(std::uint64_t a, std::uint64_t b) {
+    return __builtin_clzll(a ^ b) >> 3;
+}
+
+// a when side is kLeft, else b; by masking, since a compiler would make a branch of ?: here.
+template <class T>
+inline T Select(std::size_t side, T a, T b) {
+    return b ^ ((a ^ b) & (T{0} - static_cast<T>(side)));
 }
 
 }  // namespace
 
-void LzssCodec::InsertNode(int r) {
-    const Key key(&ring_[r]);
-    int cmp = 1;
-    std::uint32_t p = kRingSize + 1 + ring_[r];
-    right_[r] = left_[r] = kNil;
-    // The best match so far in registers; stored on every way out.
-    int best_length = 0, best_position = 0;
-    auto keep = [&] {
-        match_length_ = best_length;
-        match_position_ = best_position;
-    };
-    while (true) {
-        // Two arms, not an index computed from cmp: the branch lets the processor run ahead
-        // down the tree instead of waiting for each compare.
-        if (cmp >= 0) {
-            if (right_[p] == kNil) {
-                right_[p] = static_cast<std::uint16_t>(r);
-                parent_[r] = static_cast<std::uint16_t>(p);
-                keep();
-                return;
-            }
-            p = right_[p];
-        } else {
-            if (left_[p] == kNil) {
-                left_[p] = static_cast<std::uint16_t>(r);
-                parent_[r] = static_cast<std::uint16_t>(p);
-                keep();
-                return;
-            }
-            p = left_[p];
-        }
-        const int i = CompareFromSecondByte(key, &ring_[p], &cmp);
-        if (i > best_length) {
-            best_position = static_cast<int>(p);
-            best_length = i;
-            if (i >= kLongestMatch) break;
-        }
-    }
-    keep();
-    // An equal string: r takes p's place in the tree.
-    const auto node = static_cast<std::uint16_t>(r);
-    parent_[r] = parent_[p];
-    left_[r] = left_[p];
-    right_[r] = right_[p];
-    parent_[left_[p]] = node;
-    parent_[right_[p]] = node;
-    if (right_[parent_[p]] == p) {
-        right_[parent_[p]] = node;
-    } else {
-        left_[parent_[p]] = node;
-    }
+inline void LzssCodec::ReplaceNode(std::size_t p, std::size_t up, std::size_t up_side,
+                                   std::uint16_t q) {
+    parent_[q] = static_cast<std::uint16_t>(up);
+    links_[Link(q, kLeft)] = links_[Link(p, kLeft)];
+    links_[Link(q, kRight)] = links_[Link(p, kRight)];
+    parent_[links_[Link(p, kLeft)]] = q;
+    parent_[links_[Link(p, kRight)]] = q;
+    links_[Link(up, up_side)] = q;
     parent_[p] = kNil;
 }
 
-void LzssCodec::DeleteNode(int p) {
-    if (parent_[p] == kNil) return;
-    std::uint16_t q;
-    if (right_[p] == kNil) {
-        q = left_[p];
-    } else if (left_[p] == kNil) {
-        q = right_[p];
-    } else {
-        q = left_[p];
-        if (right_[q] != kNil) {
-            do {
-                q = right_[q];
-            } while (right_[q] != kNil);
-            right_[parent_[q]] = left_[q];
-            parent_[left_[q]] = parent_[q];
-            left_[q] = left_[p];
-            parent_[left_[p]] = q;
+inline LzssCodec::Match LzssCodec::InsertNode(std::size_t at) {
+    // Bytes 1 to 17 of the key (byte 0 picks the root), loaded once for the whole walk.
+    const std::uint64_t key_low = LoadOrdered(&ring_[at + 1]);
+    const std::uint64_t key_high = LoadOrdered(&ring_[at + 9]);
+    const std::uint8_t key_last = ring_[at + 17];
+    links_[Link(at, kRight)] = links_[Link(at, kLeft)] = kNil;
+    const std::size_t root = kRingSize + 1 + ring_[at];
+    if ((key_low | key_high | key_last | ring_[at]) == 0) return InsertZeros(at, root);
+    return InsertString(at, root, key_low, key_high, key_last);
+}
+
+LzssCodec::Match LzssCodec::InsertString(std::size_t at, std::size_t root, std::uint64_t key_low,
+                                         std::uint64_t key_high, std::uint8_t key_last) {
+    const auto node = static_cast<std::uint16_t>(at);
+    // The first step is to the root's right.
+    std::size_t p = links_[Link(root, kRight)];
+    if (p == kNil) {
+        links_[Link(root, kRight)] = node;
+        parent_[at] = static_cast<std::uint16_t>(root);
+        return {0, 0};
+    }
+    // The best match so far; a later match of the same length does not replace it.
+    int best_length = 0;
+    std::size_t best_position = 0;
+    std::size_t up = root, up_side = kRight;  // where p hangs
+    std::uint64_t word = LoadOrdered(&ring_[p + 1]);
+    while (true) {
+        // Both children of p and their first words are loaded before the compare says which
+        // side to take, and the side is a select, not a branch: on text and random data it is
+        // a coin toss a processor would guess wrong half the time. The loads of the next level
+        // then overlap the compare of this one. (A NIL child reads ring bytes past 4096, which
+        // are inside the ring's mirror.)
+        const std::size_t right = links_[Link(p, kRight)];
+        const std::size_t left = links_[Link(p, kLeft)];
+        const std::uint64_t right_word = LoadOrdered(&ring_[right + 1]);
+        const std::uint64_t left_word = LoadOrdered(&ring_[left + 1]);
+        bool go_left;
+        int i;
+        if (word != key_low) {
+            go_left = key_low < word;
+            i = 1 + EqualLeadingBytes(key_low, word);
+        } else {
+            const std::uint64_t high = LoadOrdered(&ring_[p + 9]);
+            if (high != key_high) {
+                go_left = key_high < high;
+                i = 9 + EqualLeadingBytes(key_high, high);
+            } else if (key_last != ring_[p + 17]) {
+                go_left = key_last < ring_[p + 17];
+                i = 17;
+            } else {
+                // An equal string: r takes p's place in the tree.
+                ReplaceNode(p, up, up_side, node);
+                return {kLongestMatch, static_cast<int>(p)};
+            }
         }
-        right_[q] = right_[p];
-        parent_[right_[p]] = q;
+        best_position = i > best_length ? p : best_position;
+        best_length = i > best_length ? i : best_length;
+        const std::size_t side = go_left ? kLeft : kRight;
+        const std::size_t child = Select(side, left, right);
+        if (child == kNil) {
+            links_[Link(p, side)] = node;
+            parent_[at] = static_cast<std::uint16_t>(p);
+            break;
+        }
+        word = Select(side, left_word, right_word);
+        up = p;
+        up_side = side;
+        p = child;
     }
-    parent_[q] = parent_[p];
-    if (right_[parent_[p]] == p) {
-        right_[parent_[p]] = q;
+    return {best_length, static_cast<int>(best_position)};
+}
+
+// Eighteen zeros, the commonest key in save images: no string is smaller, so below the root
+// the walk only goes left until it meets an equal string. With the side known, the processor
+// runs ahead down the tree.
+LzssCodec::Match LzssCodec::InsertZeros(std::size_t at, std::size_t root) {
+    const auto node = static_cast<std::uint16_t>(at);
+    int best_length = 0;
+    std::size_t best_position = 0;
+    std::size_t up = root;
+    std::size_t p = links_[Link(root, kRight)];
+    while (p != kNil) {
+        const std::uint64_t low = Load8(&ring_[p + 1]);
+        const std::uint64_t high = Load8(&ring_[p + 9]);
+        int i;
+        if (low != 0) {
+            i = 1 + (__builtin_ctzll(low) >> 3);
+        } else if (high != 0) {
+            i = 9 + (__builtin_ctzll(high) >> 3);
+        } else if (ring_[p + 17] != 0) {
+            i = 17;
+        } else {
+            ReplaceNode(p, up, up == root ? kRight : kLeft, node);
+            return {kLongestMatch, static_cast<int>(p)};
+        }
+        if (i > best_length) {
+            best_length = i;
+            best_position = p;
+        }
+        up = p;
+        p = links_[Link(p, kLeft)];
+    }
+    links_[Link(up, up == root ? kRight : kLeft)] = node;
+    parent_[at] = static_cast<std::uint16_t>(up);
+    return {best_length, static_cast<int>(best_position)};
+}
+
+inline void LzssCodec::DeleteNode(std::size_t p) {
+    if (parent_[p] != kNil) UnlinkNode(p);
+}
+
+void LzssCodec::UnlinkNode(std::size_t p) {
+    const std::size_t up = parent_[p];
+    std::size_t q;
+    if (links_[Link(p, kRight)] == kNil) {
+        q = links_[Link(p, kLeft)];
+    } else if (links_[Link(p, kLeft)] == kNil) {
+        q = links_[Link(p, kRight)];
     } else {
-        left_[parent_[p]] = q;
+        q = links_[Link(p, kLeft)];
+        if (links_[Link(q, kRight)] != kNil) {
+            do {
+                q = links_[Link(q, kRight)];
+            } while (links_[Link(q, kRight)] != kNil);
+            const std::size_t q_up = parent_[q];
+            links_[Link(q_up, kRight)] = links_[Link(q, kLeft)];
+            parent_[links_[Link(q, kLeft)]] = static_cast<std::uint16_t>(q_up);
+            links_[Link(q, kLeft)] = links_[Link(p, kLeft)];
+            parent_[links_[Link(p, kLeft)]] = static_cast<std::uint16_t>(q);
+        }
+        links_[Link(q, kRight)] = links_[Link(p, kRight)];
+        parent_[links_[Link(p, kRight)]] = static_cast<std::uint16_t>(q);
     }
+    parent_[q] = static_cast<std::uint16_t>(up);
+    links_[Link(up, links_[Link(up, kRight)] == p ? kRight : kLeft)] =
+        static_cast<std::uint16_t>(q);
     parent_[p] = kNil;
 }
 
@@ -206,7 +263,7 @@ int LzssCodec::Encode(const std::uint8_t* source, std::uint8_t** destination,
     if (source_size <= 16 || source == nullptr) return 1;
     const std::uint32_t limit = source_size - 8;
 
-    for (int i = kRingSize + 1; i <= kRingSize + 256; ++i) right_[i] = kNil;
+    for (std::size_t i = kRingSize + 1; i <= kRingSize + 256; ++i) links_[Link(i, kRight)] = kNil;
     for (int i = 0; i < kRingSize; ++i) parent_[i] = kNil;
     std::memset(ring_, 0, sizeof ring_);
 
@@ -214,13 +271,13 @@ int LzssCodec::Encode(const std::uint8_t* source, std::uint8_t** destination,
     group[0] = 0;
     unsigned group_size = 1;
     unsigned mask = 1;
-    int s = 0;
-    int r = kFirstWrite;
+    std::size_t s = 0;
+    std::size_t r = kFirstWrite;
     std::uint32_t in = 0;
     int len = 0;
     for (; len < kLongestMatch && in < source_size; ++len) ring_[r + len] = source[in++];
-    for (int i = 1; i <= kLongestMatch; ++i) InsertNode(r - i);
-    InsertNode(r);
+    for (std::size_t i = 1; i <= kLongestMatch; ++i) InsertNode(r - i);
+    Match match = InsertNode(r);
 
     std::uint32_t packed = 0;
     std::uint8_t* out = nullptr;
@@ -235,15 +292,15 @@ int LzssCodec::Encode(const std::uint8_t* source, std::uint8_t** destination,
     };
 
     while (len > 0) {
-        if (match_length_ > len) match_length_ = len;
-        if (match_length_ <= kThreshold) {
-            match_length_ = 1;
+        int covered = match.length < len ? match.length : len;
+        if (covered <= kThreshold) {
+            covered = 1;
             group[0] |= static_cast<std::uint8_t>(mask);
             group[group_size++] = ring_[r];
         } else {
-            group[group_size++] = static_cast<std::uint8_t>(match_position_);
-            group[group_size++] = static_cast<std::uint8_t>(((match_position_ >> 4) & 0xF0) |
-                                                            (match_length_ - (kThreshold + 1)));
+            group[group_size++] = static_cast<std::uint8_t>(match.position);
+            group[group_size++] = static_cast<std::uint8_t>(((match.position >> 4) & 0xF0) |
+                                                            (covered - (kThreshold + 1)));
         }
         mask <<= 1;
         if (mask == 0x100) {
@@ -254,7 +311,6 @@ int LzssCodec::Encode(const std::uint8_t* source, std::uint8_t** destination,
             group_size = 1;
             mask = 1;
         }
-        const int covered = match_length_;
         int i = 0;
         for (; i < covered && in < source_size; ++i) {
             const std::uint8_t c = source[in++];
@@ -263,13 +319,13 @@ int LzssCodec::Encode(const std::uint8_t* source, std::uint8_t** destination,
             if (s < kLongestMatch - 1) ring_[s + kRingSize] = c;
             s = (s + 1) & (kRingSize - 1);
             r = (r + 1) & (kRingSize - 1);
-            InsertNode(r);
+            match = InsertNode(r);
         }
         for (; i < covered; ++i) {
             DeleteNode(s);
             s = (s + 1) & (kRingSize - 1);
             r = (r + 1) & (kRingSize - 1);
-            if (--len > 0) InsertNode(r);
+            if (--len > 0) match = InsertNode(r);
         }
     }
     if (group_size > 1) {

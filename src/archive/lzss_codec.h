@@ -4,6 +4,7 @@
 // Buffers the codec allocates come from new[] and are freed by the caller with delete[].
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class Codec {
@@ -42,16 +43,35 @@ class LzssCodec : public Codec {
   private:
     static constexpr std::uint32_t kNil = kRingSize;
 
-    void InsertNode(int r);
-    void DeleteNode(int p);
+    static constexpr std::size_t kRight = 0, kLeft = 1;
+    static constexpr std::size_t kNodes = kRingSize + 1 + 256;  // 4097..4352: the roots
 
-    // Node links fit 16 bits (NIL is 4096, the roots 4097..4352); the tree then stays in the
-    // first-level cache with the ring. Separate arrays: a node's two links read as one word
-    // right after being stored one by one would stall the store buffer.
+    // A node's two links side by side, so the side a walk takes is an index.
+    static constexpr std::size_t Link(std::size_t node, std::size_t side) {
+        return 2 * node + side;
+    }
+
+    // The longest earlier string equal to the start of the inserted one: the first found of
+    // that length.
+    struct Match {
+        int length;
+        int position;
+    };
+
+    // Inserts the string at ring position `at` and finds its match. Strings of zeros and the
+    // others walk the tree each their own way.
+    Match InsertNode(std::size_t at);
+    Match InsertZeros(std::size_t at, std::size_t root);
+    Match InsertString(std::size_t at, std::size_t root, std::uint64_t key_low,
+                       std::uint64_t key_high, std::uint8_t key_last);
+    // q takes the place of p, which hangs on side up_side of up.
+    void ReplaceNode(std::size_t p, std::size_t up, std::size_t up_side, std::uint16_t q);
+    void DeleteNode(std::size_t p);
+    void UnlinkNode(std::size_t p);
+
+    // Node links fit 16 bits (NIL is 4096); the tree then stays in the first-level cache with
+    // the ring.
     std::uint8_t ring_[kRingSize + kLongestMatch - 1];
     std::uint16_t parent_[kRingSize + 1];
-    std::uint16_t left_[kRingSize + 1];
-    std::uint16_t right_[kRingSize + 1 + 256];  // entries 4097..4352 are the roots
-    int match_position_;
-    int match_length_;
+    std::uint16_t links_[2 * kNodes];
 };

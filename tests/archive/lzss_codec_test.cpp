@@ -252,4 +252,89 @@ TEST(LzssEncode, PacksTheClassicCodersBytes) {
     }
 }
 
+// The kinds of data the packer meets, each at sizes around the match limit (18) and the ring
+// (4096, with the first write at 4078), against the classic coder. The walks of the tree differ
+// by kind: runs of zeros only turn one way, text and noise turn both ways at random.
+Bytes KindOfData(int kind, std::size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes out;
+    out.reserve(size + 64);
+    std::size_t next_full_run = 3000;
+    static const char* const kWords[] = {"the", "cat",  "sat",   "on", "mat",  "and",
+                                         "at",  "moon", "while", "\n", "said", "she"};
+    while (out.size() < size) {
+        switch (kind) {
+            case 0: {  // words from a small vocabulary
+                const std::string word = kWords[rng() % std::size(kWords)];
+                out.insert(out.end(), word.begin(), word.end());
+                out.push_back(' ');
+                break;
+            }
+            case 1: {  // runs of one byte, often just below, at or above the longest match
+                const std::size_t lengths[] = {1, 2, 3, 17, 18, 19, 35, 36, 37, 300};
+                const std::uint8_t byte = rng() % 3 == 0 ? 0 : static_cast<std::uint8_t>(rng());
+                out.insert(out.end(), lengths[rng() % std::size(lengths)], byte);
+                break;
+            }
+            case 2: {  // save-like: zeros with sparse small counters and flag bits
+                const std::uint32_t v = rng() % 6 == 0 ? rng() % 1000 : 0;
+                for (int b = 0; b < 4; ++b) out.push_back(static_cast<std::uint8_t>(v >> (8 * b)));
+                if (rng() % 40 == 0) out.insert(out.end(), rng() % 64, 0);
+                break;
+            }
+            case 3:  // noise
+                out.push_back(static_cast<std::uint8_t>(rng()));
+                break;
+            case 4: {  // zero runs short of a full match, and a full one more than a ring
+                       // apart after a byte seen rarely, so that it starts an item
+                const std::size_t longest[] = {16, 17, 8};
+                if (out.size() >= next_full_run) {
+                    out.push_back(static_cast<std::uint8_t>(128 + rng() % 128));
+                    out.insert(out.end(), 18 + rng() % 3, 0);
+                    next_full_run += 5000 + rng() % 2000;
+                } else {
+                    out.insert(out.end(), 1 + rng() % longest[(out.size() / 5000 + seed) % 3], 0);
+                }
+                out.push_back(static_cast<std::uint8_t>(1 + rng() % 3));
+                break;
+            }
+            case 5: {  // a short pattern repeated, so most strings have an equal earlier one
+                const std::size_t period = 1 + seed % 20;
+                out.push_back(out.size() < period ? static_cast<std::uint8_t>(rng() % 4)
+                                                  : out[out.size() - period]);
+                break;
+            }
+            default:  // copies from about one ring back, some just inside and some just past
+                if (out.size() > 4200 && rng() % 4 != 0) {
+                    const std::size_t back = 4078 + rng() % 40;
+                    out.insert(out.end(), out.end() - back, out.end() - back + 20);
+                } else {
+                    out.push_back(static_cast<std::uint8_t>(rng() % 5));
+                }
+        }
+    }
+    out.resize(size);
+    return out;
+}
+
+TEST(LzssEncode, PacksTheClassicCodersBytesOnEveryKindOfData) {
+    const char* const kinds[] = {
+        "words", "runs", "save-like", "noise", "near-full zero runs", "pattern", "ring copies"};
+    const std::size_t sizes[] = {17,   18,   19,   35,   36,   37,   4077,  4078,
+                                 4095, 4096, 4097, 4113, 4114, 8210, 20000, 70000};
+    for (int kind = 0; kind < static_cast<int>(std::size(kinds)); ++kind) {
+        for (std::size_t size : sizes) {
+            for (unsigned seed = 1; seed <= (size < 5000 ? 4u : 2u); ++seed) {
+                const Bytes source = KindOfData(kind, size, seed);
+                Bytes ours;
+                const bool packed = EncodeAll(source, &ours);
+                test_support::ClassicLzss classic;
+                const Bytes theirs = classic.Encode(source.data(), source.size());
+                ASSERT_EQ(packed, !theirs.empty()) << kinds[kind] << " " << size << " " << seed;
+                ASSERT_EQ(ours, theirs) << kinds[kind] << " " << size << " " << seed;
+            }
+        }
+    }
+}
+
 }  // namespace
