@@ -275,4 +275,42 @@ TEST_F(StillFrameTest, DrawsPutOffReachTheirSurfacesBeforeAnythingLooksAtThem) {
     back->Release();
 }
 
+// Draws too large to copy are drawn at once, and a list grown too large is drawn before more
+// is put off: either way each draw lands after what came before it and before what follows.
+TEST_F(StillFrameTest, DrawsTooLargeToPutOffKeepTheirOrder) {
+    constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu,
+                            kYellow = 0xFFFFFF00u;
+    const struct {
+        const char* name;
+        int draws, triangles;  // each triangle with vertices of its own
+    } cases[] = {{"OneDrawOfFiveMegabytes", 1, 60000}, {"FortyDrawsOfHalfAMegabyte", 40, 1500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int frame = 0; frame < 2; ++frame) {
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET, kRed, 1.0f, 0);
+            QuadVertex q[4];
+            Quad(q, 0, 0, 20, 20, kBlue);
+            DrawQuad(q);
+            std::vector<QuadVertex> many;
+            for (int t = 0; t < c.triangles; ++t) {
+                many.push_back({9.5f, -0.5f, 0.5f, 1, kGreen, 0, 0});
+                many.push_back({14.5f, -0.5f, 0.5f, 1, kGreen, 0, 0});
+                many.push_back({9.5f, 4.5f, 0.5f, 1, kGreen, 0, 0});
+            }
+            for (int d = 0; d < c.draws; ++d) {
+                device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(c.triangles),
+                                         many.data(), sizeof(QuadVertex));
+            }
+            Quad(q, 10, 0, 2, 2, kYellow);
+            DrawQuad(q);
+            ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+            const std::vector<std::uint32_t> back = BackBuffer();
+            EXPECT_EQ(back[5 * 640 + 5], kBlue);
+            EXPECT_EQ(back[1 * 640 + 12], kGreen);
+            EXPECT_EQ(back[1 * 640 + 11], kYellow);
+            EXPECT_EQ(back[15 * 640 + 35], kRed);
+        }
+    }
+}
+
 }  // namespace

@@ -419,14 +419,22 @@ HRESULT SoftwareDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3
     if ((flags & D3DCLEAR_STENCIL) && !depth_) return D3DERR_INVALIDCALL;
     if (!CanDraw()) return D3D_OK;
     const ClearInputs in{target_, depth_, viewport_, flags, color, z, rects ? count : 0};
-    if (std::uint64_t{sizeof(D3DRECT)} * in.rectCount > kMaxPutOffBytes) {
-        DrawPending();
-        partOfFrameDrawn_ = true;
-        ClearNow(in, rects);
-    } else {
+    if (RoomToPutOff(std::uint64_t{sizeof(D3DRECT)} * in.rectCount)) {
         pending_.AddClear(in, rects);
+    } else {
+        ClearNow(in, rects);
     }
     return D3D_OK;
+}
+
+bool SoftwareDevice::RoomToPutOff(std::uint64_t bytes) {
+    if (bytes > kMaxPutOffBytes) {
+        DrawPending();
+        partOfFrameDrawn_ = true;
+        return false;
+    }
+    if (pending_.Size() + bytes > kMaxPutOffBytes) DrawPending();
+    return true;
 }
 
 void SoftwareDevice::ClearNow(const ClearInputs& in, const D3DRECT* rects) {
@@ -782,10 +790,8 @@ void SoftwareDevice::DrawTriangles(D3DPRIMITIVETYPE type, UINT primitiveCount,
     // Corners keep their vertex numbers, so that triangles sharing a vertex still share it.
     const std::uint64_t kept = std::uint64_t{12} * primitiveCount +
                                (std::uint64_t{high} - low + 1) * static_cast<UINT>(layout.size);
-    if (kept > kMaxPutOffBytes) {
+    if (!RoomToPutOff(kept)) {
         // Too large to copy: drawn now, from the caller's vertices.
-        DrawPending();
-        partOfFrameDrawn_ = true;
         DrawCorners(rasterizer_, in, primitiveCount, [&](UINT p, const std::uint8_t** v) {
             std::uint32_t n[3];
             if (!numbers(p, n)) return false;

@@ -108,6 +108,9 @@ class SoftwareDevice final : public RefCounted<IDirect3DDevice8>, private Surfac
     void DrawPending();
     // At a present: draws the frame unless it is the one the target holds.
     void FinishFrame();
+    // Whether an entry of this many bytes may be put off; what was put off is drawn first when
+    // the list would grow too large, or when the entry is too large to copy (drawn at once).
+    bool RoomToPutOff(std::uint64_t bytes);
     void BeforeSurfaceUse(const SoftwareSurface& surface) override;
     // Draws triangles; index(i) gives the vertex number of corner i, or -1 to skip a triangle.
     template <typename IndexFn>
@@ -148,7 +151,7 @@ class SoftwareDevice final : public RefCounted<IDirect3DDevice8>, private Surfac
 
     Rasterizer rasterizer_;
 
-    // Beyond this a clear's rectangles or a draw's vertices are not copied: drawn at once.
+    // Most bytes of clears and draws put off at a time.
     static constexpr std::uint64_t kMaxPutOffBytes = 4u << 20;
     DrawList pending_;
     // The last frame drawn whole, and the contents' numbers its target and depth had after.
