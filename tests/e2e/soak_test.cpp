@@ -1,11 +1,11 @@
 // The demo game played for 100,000 frames of seeded random input: clicks, right clicks, keys,
 // Ctrl held and the screen mode toggled. It must end through its orderly close with nothing
 // reported, and its live heap must stay flat once the first minute has passed.
-// Resident memory is no measure here: the allocator keeps the pages of freed pictures, glyphs
-// and the doubled screen's buffers, so it wanders by megabytes with the path the input takes.
-// The live heap wanders too, by a few hundred kB with the scene, so the lowest of many samples
-// of the early stretch is compared with the lowest of the late one: a leak of a kB per line
-// read or per frame lifts the late low by megabytes.
+// Resident memory is no measure here: the allocator keeps freed blocks (3 to 8 MB of them in
+// this run) for later, so it wanders by megabytes with the path the input takes. The live heap
+// wanders too, by several hundred kB with the scene, so the lowest of many samples of the early
+// stretch is compared with the lowest of the late one: a leak of a kB per line read lifts the
+// late low by over a megabyte, one of a kB per frame by tens of megabytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,8 +29,9 @@ constexpr int kSampleEvery = 500;
 constexpr char kQuitButton[] = "210,395,220,50";
 // A small allocator quarantine under AddressSanitizer keeps the long run's footprint small.
 constexpr int kQuarantineMb = 16;
-// What the live heap's low may still grow by after the first minute: pictures a branch
-// unlocks (the title's keepsake) and caches filling up, not a leak.
+// What the live heap's low may still grow by after the first minute: what a first pick of the
+// other font style on the configuration screen keeps (a step of about 120 kB, flat after it
+// for hundreds of thousands of frames), not a leak.
 constexpr long kGrowthKb = 512;
 
 std::vector<int> Samples(int first, int last) {
