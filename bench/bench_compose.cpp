@@ -85,6 +85,18 @@ class DeviceScene {
 
     void Clear() {
         device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x203040, 1.0f, 0);
+        Look();
+    }
+
+    // The device puts clears and draws off until something looks at what they write: a lock
+    // of the back buffer makes it do them now.
+    void Look() {
+        IDirect3DSurface8* back = nullptr;
+        device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+        D3DLOCKED_RECT lr;
+        back->LockRect(&lr, nullptr, D3DLOCK_READONLY);
+        back->UnlockRect();
+        back->Release();
     }
 
     // farRight below 1 slants the quad's depth from 1 at the left edge to farRight at the
@@ -100,6 +112,7 @@ class DeviceScene {
                                 {r, b, farRight, 1, color, 1, 1}};
         device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, kIndices, D3DFMT_INDEX16, quad,
                                         sizeof(Vertex));
+        Look();
     }
 
   private:

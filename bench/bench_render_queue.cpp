@@ -71,6 +71,16 @@ class Scene {
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
     }
+    // The device does not draw again a frame that its back buffer already holds; a write
+    // through a lock between frames makes it draw every frame, as when the scene moves.
+    void TouchBackBuffer() {
+        IDirect3DSurface8* back = nullptr;
+        Graphics::Device()->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+        D3DLOCKED_RECT lr;
+        back->LockRect(&lr, nullptr, 0);
+        back->UnlockRect();
+        back->Release();
+    }
     void QueueFrame(int cuts) {
         SpriteDrawer::DrawScreenImage(6, 255, 255, 255, 255, 1.0f, 0, 0);
         for (int i = 0; i < cuts; ++i) {
@@ -147,6 +157,7 @@ void BM_FrameOfCutsVsPixman(benchmark::State& state) {
     bench::CompareWithReference(
         state,
         [&] {
+            scene.TouchBackBuffer();
             RenderModules::UpdateAll();
             scene.QueueFrame(cuts);
             Graphics::BeginFrame(0, 0, 0);
