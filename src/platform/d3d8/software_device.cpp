@@ -844,8 +844,9 @@ void SoftwareDevice::FinishFrame() {
     const bool whole = !partOfFrameDrawn_ && pending_.DrawsWholeFrame();
     partOfFrameDrawn_ = false;
     auto version = [](const SoftwareSurface* s) { return s ? s->ContentVersion() : 0; };
-    if (whole && pending_.SameAs(drawn_) && version(pending_.Target()) == drawnTarget_ &&
-        version(pending_.Depth()) == drawnDepth_) {
+    // The surfaces' numbers first: they are cheaper to compare than the lists.
+    if (whole && version(pending_.Target()) == drawnTarget_ &&
+        version(pending_.Depth()) == drawnDepth_ && pending_.SameAs(drawn_)) {
         pending_.Clear();
         return;
     }
