@@ -1,9 +1,10 @@
 // What a still screen costs: the demo game in a real X11 window (a private Xvfb, no window
 // manager) left on its title screen, measured from outside through /proc: the share of one
 // core it uses, its resident memory and its thread count. The reference in the same run is the
-// same game on SDL's dummy video driver, which composes every frame but presents nothing: the
+// same game on SDL's dummy video driver, which runs the same frames but presents nothing: the
 // difference is what presenting costs, and its threads are the engine's own. And the CPU time
-// of one steady title frame, from velmora-replay runs of two lengths on the virtual clock.
+// of one steady title frame, from velmora-replay runs of two lengths on the virtual clock (the
+// device recognises a still frame as the one its back buffer holds and does not draw it again).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/resource.h>
