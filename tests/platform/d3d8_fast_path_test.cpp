@@ -337,6 +337,53 @@ TEST_F(FastPathTest, ModulateStageMatchesTheGenericStage) {
     });
 }
 
+TEST_F(FastPathTest, OpaquePicturesUnderOneColourMatchTheGenericStage) {
+    // An opaque picture under one diffuse colour has that colour's alpha everywhere: the alpha
+    // test is decided once for the draw, and under white the texels only take the alpha.
+    // Against the generic stage, which multiplies every texel by the texture factor.
+    IDirect3DTexture8* t = MakeTexture(64, 32, [](UINT x, UINT y) {
+        return 0xFF000000u | ((x * 37 + y * 11) & 255) << 16 | ((x ^ y) * 9 & 255) << 8 |
+               ((y * 29 + 3) & 255);
+    });
+    struct Case {
+        D3DCOLOR color;
+        DWORD ref;
+        bool blend, alphaTest;
+    } cases[] = {
+        {0x80FFFFFF, 0, true, true},    {0x01FFFFFF, 0, true, true},
+        {0x00FFFFFF, 0, true, false},   {0xFEFFFFFF, 0, true, false},
+        {0x80FFFFFF, 0x80, true, true}, {0x81FFFFFF, 0x80, true, true},
+        {0x80FFFFFF, 0, false, true},   {0xC0408020, 0x40, true, true},
+        {0xC0408020, 0xC0, true, true}, {0xFFFFFFFF, 0xFE, true, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> results[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            const DWORD arg2 = pass == 1 ? D3DTA_TFACTOR : D3DTA_DIFFUSE;
+            Modulate();
+            device_->SetTextureStageState(0, D3DTSS_COLORARG2, arg2);
+            device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, arg2);
+            device_->SetRenderState(D3DRS_TEXTUREFACTOR, c.color);
+            device_->SetTexture(0, t);
+            SetBlend(c.blend);
+            device_->SetRenderState(D3DRS_ALPHATESTENABLE, c.alphaTest);
+            device_->SetRenderState(D3DRS_ALPHAREF, c.ref);
+            device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+            Background();
+            // Read in place from the texture rows, and sampled when the rows are scaled.
+            QuadVertex q[4];
+            Quad(q, 13, 7, 64, 32, c.color);
+            DrawQuad(q);
+            Quad(q, 3, 60, 101, 45, c.color);
+            DrawQuad(q);
+            results[pass] = BackBuffer();
+        }
+        EXPECT_EQ(results[0], results[1]) << std::hex << "colour " << c.color << " ref " << c.ref;
+    }
+    device_->SetTexture(0, nullptr);
+    t->Release();
+}
+
 TEST_F(FastPathTest, ClampAndMirrorRowsAtTheTextureEdges) {
     // Four white-modulated texels mapped 1:1; the run starts outside the texture.
     IDirect3DTexture8* t =

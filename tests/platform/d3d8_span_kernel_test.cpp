@@ -108,16 +108,25 @@ TEST(SpanKernelTest, EverySettingMatchesThePerPixelModel) {
                     const int split = rng() % 2 ? count : static_cast<int>(rng() % (count + 1));
                     const platform::d3d8::DepthRamp ramp{z(rng), dz(rng), split, z(rng), dz(rng)};
                     st.modulate = rng() % 2 ? rng() : 0x80FFFFFFu;
-                    for (int path = 0; path < 3; ++path) {
-                        const bool useRamp = path == 1, modulated = path == 2;
+                    // Faded sources: opaque colours under a white modulate of any alpha,
+                    // which must give what modulating them gives.
+                    Span opaque = in;
+                    for (std::uint32_t& c : opaque.src) c |= 0xFF000000u;
+                    OutputState white = st;
+                    white.modulate |= 0x00FFFFFFu;
+                    for (int path = 0; path < 4; ++path) {
+                        const bool useRamp = path == 1, modulated = path >= 2, faded = path == 3;
                         if (useRamp && depth == DepthKind::kNone) continue;
                         if (modulated && (uniform || count == 0)) continue;
-                        const Span want = Model(st, in, uniform, modulated, ramp, useRamp);
-                        Span got = in;
+                        const OutputState& used = faded ? white : st;
+                        const Span& input = faded ? opaque : in;
+                        const Span want = Model(used, input, uniform, modulated, ramp, useRamp);
+                        Span got = input;
                         if (modulated) {
-                            platform::d3d8::PickSpanWriter(st,
-                                                           platform::d3d8::SourceKind::kModulated)(
-                                st, got.src.data(), count, got.dest.data(), got.depth.data(),
+                            const auto source = faded ? platform::d3d8::SourceKind::kFaded
+                                                      : platform::d3d8::SourceKind::kModulated;
+                            platform::d3d8::PickSpanWriter(used, source)(
+                                used, got.src.data(), count, got.dest.data(), got.depth.data(),
                                 got.z.data());
                         } else if (useRamp) {
                             platform::d3d8::WriteRampSpan(st, got.src.data(), uniform, count,
@@ -132,7 +141,8 @@ TEST(SpanKernelTest, EverySettingMatchesThePerPixelModel) {
                                      << "alpha " << static_cast<int>(alpha) << " blend "
                                      << static_cast<int>(blend) << " depth "
                                      << static_cast<int>(depth) << " count " << count << " uniform "
-                                     << uniform << " ramp " << useRamp << " split " << split);
+                                     << uniform << " ramp " << useRamp << " split " << split
+                                     << " faded " << faded);
                         ASSERT_EQ(got.dest, want.dest);
                         ASSERT_EQ(got.depth, want.depth);
                     }

@@ -339,16 +339,20 @@ void Rasterizer::Prepare(const RasterState& state, const RasterVertex* const* v,
     s->constDepth = s->pz.dx == 0 && s->pz.dy == 0;
     s->out = state.output;
     if (!s->useDepth) s->out.depth = DepthKind::kNone;
-    // An opaque texture times a diffuse of alpha 255 gives alpha 255 everywhere: source-over
-    // then gives the source exactly, and an alpha test that passes 255 passes every pixel, so
-    // the draw is a copy that need not read the target.
-    if (tex && s->modulate && s->constColor && (s->flatColor >> 24) == 255 && tex->AllOpaque()) {
-        if (s->out.blend == BlendKind::kOver) s->out.blend = BlendKind::kNone;
+    // An opaque texture times one diffuse colour of alpha a gives alpha a everywhere: an alpha
+    // test passes every pixel or none, and at 255 source-over gives the source exactly, so the
+    // draw is a copy that need not read the target. Under a white colour of a lower alpha the
+    // texels keep their colours and take that alpha.
+    bool faded = false;
+    if (tex && s->modulate && s->constColor && tex->AllOpaque()) {
+        const std::uint32_t alpha = s->flatColor >> 24;
+        if (alpha == 255 && s->out.blend == BlendKind::kOver) s->out.blend = BlendKind::kNone;
         const bool passes =
             s->out.alphaTest == AlphaTestKind::kGreater
-                ? s->out.alphaRef < 255
-                : s->out.alphaTest == AlphaTestKind::kTable && s->out.alphaPasses[255];
+                ? s->out.alphaRef < alpha
+                : s->out.alphaTest == AlphaTestKind::kTable && s->out.alphaPasses[alpha];
         if (passes) s->out.alphaTest = AlphaTestKind::kNone;
+        faded = alpha < 255 && (s->flatColor & 0x00FFFFFFu) == 0x00FFFFFFu;
     }
     s->fastDepth = s->out;
     s->fastDepth.depth = state.output.depthWrite ? DepthKind::kWriteOnly : DepthKind::kNone;
@@ -361,7 +365,7 @@ void Rasterizer::Prepare(const RasterState& state, const RasterVertex* const* v,
     s->out.modulate = s->fastDepth.modulate = s->noDepth.modulate = s->flatColor;
     const SourceKind plain = s->uniform ? SourceKind::kUniform : SourceKind::kRow;
     for (int m = 0; m < 2; ++m) {
-        const SourceKind source = m ? SourceKind::kModulated : plain;
+        const SourceKind source = !m ? plain : faded ? SourceKind::kFaded : SourceKind::kModulated;
         s->writeOut[m] = PickSpanWriter(s->out, source);
         s->writeFastDepth[m] = PickSpanWriter(s->fastDepth, source);
         s->writeNoDepth[m] = PickSpanWriter(s->noDepth, source);

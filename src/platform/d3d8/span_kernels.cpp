@@ -63,6 +63,8 @@ SpanWriter PickSpanWriter(const OutputState& state, SourceKind source) {
             return PickFor<SourceKind::kRow>(state);
         case SourceKind::kUniform:
             return PickFor<SourceKind::kUniform>(state);
+        case SourceKind::kFaded:
+            return PickFor<SourceKind::kFaded>(state);
         default:
             return PickFor<SourceKind::kModulated>(state);
     }

@@ -35,7 +35,9 @@ struct OutputState {
 
 // Where a span's source colours come from: count colours, one colour for all, or count
 // colours each multiplied by OutputState::modulate on the way (a texture row read in place).
-enum class SourceKind { kRow, kUniform, kModulated };
+// kFaded is kModulated for opaque colours and a white modulate of any alpha: each colour
+// takes that alpha, unchanged otherwise.
+enum class SourceKind { kRow, kUniform, kModulated, kFaded };
 
 // Writes count pixels (at least 1). src holds count colours, or one colour for all when uniform
 // is set. depthRow and z (count values) are used only when the state tests depth.
