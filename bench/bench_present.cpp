@@ -27,9 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Long enough for the title's fades to end; then the screen is still.
+// Long enough for the title's fades to end; then the screen is still. The CPU times come in
+// clock ticks of 10 ms: over 10 s that is a step of 0.1 % of a core.
 constexpr auto kSettle = std::chrono::seconds(5);
-constexpr auto kMeasure = std::chrono::seconds(5);
+constexpr auto kMeasure = std::chrono::seconds(10);
 
 struct Usage {
     double cpuSeconds = 0;  // user + system
