@@ -92,20 +92,20 @@ std::string Playthrough() {
     // lantern under the same place, and the pier.
     in.Move(1302, kSlope);
     in.Move(1480, kPier);
-    in.ClicksEvery(1310, 3450, 40);
-    in.ClickAt(3480, kLoad);
-    in.ClickAt(3540, kFirstSlot);
-    in.Key(3560, true, "Left Ctrl");
-    in.Key(3610, false, "Left Ctrl");
-    in.Move(3611, kStreet);
-    in.Move(3661, kShell);
-    in.Move(3745, kShrine);
-    in.ClicksEvery(3620, 6580, 40);
-    in.ClickAt(6680, kQuit);
+    in.ClicksEvery(1310, 4330, 40);
+    in.ClickAt(4360, kLoad);
+    in.ClickAt(4420, kFirstSlot);
+    in.Key(4440, true, "Left Ctrl");
+    in.Key(4490, false, "Left Ctrl");
+    in.Move(4491, kStreet);
+    in.Move(4541, kShell);
+    in.Move(4625, kShrine);
+    in.ClicksEvery(4500, 8340, 40);
+    in.ClickAt(8440, kQuit);
     return in.Text();
 }
 
-constexpr int kQuitFrame = 6681;
+constexpr int kQuitFrame = 8441;
 constexpr int kGameVariables = 20;  // the route, the keepsake and the place, 1 or 2 each
 
 struct Step {
@@ -150,14 +150,16 @@ TEST_F(DemoPlaythroughTest, EachStepShowsWhereTheStoryIs) {
         {"the right-click pause runs", 750, {"\"mode\": 12"}, {}, 0},
         {"auto reads on", 1000, {"\"play_mode\": 2", "\"history\": 4"}, {"10,11,12]"}, 0},
         {"the second chapter at the pier, past the last firework",
-         3460,
+         4340,
          {"\"file\": \"chapter2.bin\""},
          {"\"CGShowFlags\":[0]",
-          "36,40,41,42,43,44,45,46,47,65,66,67,68,69,70,71,72,85,86,87,88,89,90,91,92,93,94]"},
+          "36,40,41,42,43,44,45,46,47,65,66,67,68,69,70,71,72,85,86,87,88,89,90,91,92,93,94,"
+          "107,108,109,110,111,112,113,114,115,116,117,118,119,120,121,122,123,124,125,126,"
+          "127,128]"},
          1},
         // The save was made before any decision; Ctrl passes the read lines up to the choice.
         {"the loaded save, skipped to the first choice",
-         3580,
+         4460,
          {"\"file\": \"crossroads.bin\"", "\"window\": \"choices\"", "\"history\": 5"},
          {},
          0},
@@ -179,8 +181,8 @@ TEST_F(DemoPlaythroughTest, EachStepShowsWhereTheStoryIs) {
 }
 
 TEST_F(DemoPlaythroughTest, TheWholeGameEndsAtTheShrineAndQuitsFromTheTitle) {
-    std::vector<std::string> extra = {"--frames", "8000", "--audio", game_.File("run.wav")};
-    const int shots[] = {230, 310, 630, 670, 710, 750, 3450, 6660};
+    std::vector<std::string> extra = {"--frames", "9800", "--audio", game_.File("run.wav")};
+    const int shots[] = {230, 310, 630, 670, 710, 750, 4330, 8420};
     for (const int frame : shots) {
         extra.push_back("--shot");
         extra.push_back(std::to_string(frame) + ":" + game_.File(std::to_string(frame) + ".png"));
@@ -196,7 +198,9 @@ TEST_F(DemoPlaythroughTest, TheWholeGameEndsAtTheShrineAndQuitsFromTheTitle) {
     EXPECT_NE(flags.find("\"CGShowFlags\":[0]"), std::string::npos) << flags;
     EXPECT_NE(flags.find("36,37,40,41,42,43,44,45,46,47,51,52,53,54,55,56,57,58,59,61,62,63,64,"
                          "65,66,67,68,69,70,71,72,73,74,75,76,77,78,79,80,81,82,83,84,85,86,"
-                         "87,88,89,90,91,92,93,94,99,100,101,102,103,104,105,106]"),
+                         "87,88,89,90,91,92,93,94,99,100,101,102,103,104,105,106,107,108,109,"
+                         "110,111,112,113,114,115,116,117,118,119,120,121,122,123,124,125,126,"
+                         "127,128]"),
               std::string::npos)
         << flags;
     const std::string config = Dumped("config");
@@ -213,8 +217,8 @@ TEST_F(DemoPlaythroughTest, TheWholeGameEndsAtTheShrineAndQuitsFromTheTitle) {
     ASSERT_TRUE(LoadShot("670.png", &hidden));
     ASSERT_TRUE(LoadShot("710.png", &back));
     ASSERT_TRUE(LoadShot("750.png", &paused));
-    ASSERT_TRUE(LoadShot("3450.png", &firework));
-    ASSERT_TRUE(LoadShot("6660.png", &end));
+    ASSERT_TRUE(LoadShot("4330.png", &firework));
+    ASSERT_TRUE(LoadShot("8420.png", &end));
     // The music gauge is two tenths of its 218 pixels.
     EXPECT_GT(PixelAt(config_screen, 240 + 40, 121).b, 150);
     EXPECT_LT(PixelAt(config_screen, 240 + 48, 121).b, 120);

@@ -38,8 +38,8 @@ class DemoStoryTest : public DemoGameTest {
 
 TEST_F(DemoStoryTest, ClicksReadBothChaptersToTheLastLine) {
     e2e::ProgramResult result =
-        Play(std::string(kStart) + Clicks(400, 50, 90),
-             {"--frames", "5000", "--shot", "700:" + game_.File("mid.png")});
+        Play(std::string(kStart) + Clicks(400, 50, 114),
+             {"--frames", "6200", "--shot", "700:" + game_.File("mid.png")});
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_EQ(Dumped("fatal_error"), "null,");
     // The clicks at the pointer's place take the shopping street, the lantern and, off the map's
@@ -47,7 +47,9 @@ TEST_F(DemoStoryTest, ClicksReadBothChaptersToTheLastLine) {
     EXPECT_NE(ReadFlags().find("\"ReadedFlags\":[10,11,12,13,14,15,16,17,18,19,20,21,22,23,"
                                "24,25,26,27,28,29,30,32,33,34,36,40,41,42,43,44,45,46,47,"
                                "48,49,50,60,62,63,64,65,66,67,68,69,70,71,72,81,82,83,84,"
-                               "85,86,87,88,89,90,91,92,93,94,95,96,97,98,103,104,105,106]"),
+                               "85,86,87,88,89,90,91,92,93,94,95,96,97,98,103,104,105,106,107,"
+                               "108,109,110,111,112,113,114,115,116,117,118,119,120,121,122,"
+                               "123,124,125,126,127,128]"),
               std::string::npos)
         << ReadFlags();
     const std::string story = Story();
@@ -87,8 +89,8 @@ TEST_F(DemoStoryTest, CtrlSkipsExactlyTheLinesTheFirstReadingRead) {
 
     // With every line read, Ctrl carries the whole chapter to its end and on into the second;
     // only the choices and the map wait for their clicks.
-    ASSERT_EQ(Play(std::string(kStart) + Clicks(300, 50, 47), {"--frames", "2800"}).exit_code, 0);
-    ASSERT_NE(ReadFlags().find("19,"), std::string::npos) << ReadFlags();
+    ASSERT_EQ(Play(std::string(kStart) + Clicks(300, 50, 69), {"--frames", "3900"}).exit_code, 0);
+    ASSERT_NE(ReadFlags().find(",19,"), std::string::npos) << ReadFlags();
     ASSERT_EQ(Play(std::string(kStart) + "245 press key Left Ctrl\n" + Clicks(300, 20, 12),
                    {"--frames", "600"})
                   .exit_code,
