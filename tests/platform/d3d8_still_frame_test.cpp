@@ -168,6 +168,16 @@ TEST_F(StillFrameTest, AFrameAfterAnyChangeShowsWhatDrawingItAfreshShows) {
              D3DPRESENT_PARAMETERS p = d3d8test::WindowedParams();
              ASSERT_EQ(device->Reset(&p), D3D_OK);
          }},
+        {"DeviceLostThenReset",
+         [](Scene&, IDirect3DDevice8* device) {
+             platform::DeclareDeviceLost(1);
+             EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICELOST);
+             device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00FFFFFFu, 1.0f, 0);
+             EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+             EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+             D3DPRESENT_PARAMETERS p = d3d8test::WindowedParams();
+             ASSERT_EQ(device->Reset(&p), D3D_OK);
+         }},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
