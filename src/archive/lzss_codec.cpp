@@ -257,15 +257,89 @@ void LzssCodec::UnlinkNode(std::size_t p) {
     parent_[p] = kNil;
 }
 
-int LzssCodec::Encode(const std::uint8_t* source, std::uint8_t** destination,
-                      std::uint32_t source_size, std::uint32_t* packed_size, bool allocate) {
-    if (allocate && destination != nullptr) *destination = nullptr;
-    if (source_size <= 16 || source == nullptr) return 1;
-    const std::uint32_t limit = source_size - 8;
+// The sizing pass finds match lengths only, and those do not depend on the tree's shape: the
+// walk meets the longest common start among all strings in the tree. A match of 3 or more
+// bytes shares the first three, so a hash of those with chains of positions finds every
+// candidate. Positions are inserted and age out exactly as the tree's are (the strings the tree
+// replaces by equal ones are equal, so keeping them changes no length); a chain lists
+// positions newest first, and stops where one is older than the window or was reused (seen as
+// younger than the one before). The clock runs in 16 bits: a position never goes 65536 steps
+// without being inserted again.
+namespace {
+constexpr std::uint32_t kWindowAge = LzssCodec::kFirstWrite;  // steps a position stays
+constexpr int kLongestChain = 32;  // a longer chain means repetitive data: leave it to the tree
 
-    for (std::size_t i = kRingSize + 1; i <= kRingSize + 256; ++i) links_[Link(i, kRight)] = kNil;
-    for (int i = 0; i < kRingSize; ++i) parent_[i] = kNil;
+inline std::size_t HashOfThree(const std::uint8_t* p) {
+    const std::uint32_t three =
+        p[0] | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16;
+    return (three * 2654435761u) >> 20;  // 12 bits
+}
+
+// Equal leading bytes of two 18-byte strings, at most 18.
+inline int CommonStart(const std::uint8_t* a, const std::uint8_t* b) {
+    const std::uint64_t low = Load8(a) ^ Load8(b);
+    if (low != 0) return __builtin_ctzll(low) >> 3;
+    const std::uint64_t high = Load8(a + 8) ^ Load8(b + 8);
+    if (high != 0) return 8 + (__builtin_ctzll(high) >> 3);
+    return a[16] != b[16] ? 16 : a[17] != b[17] ? 17 : 18;
+}
+}  // namespace
+
+void LzssCodec::ClearChains() {
+    for (std::size_t i = 0; i < kHashes; ++i) chain_head()[i] = kNil;
+}
+
+int LzssCodec::AddToChains(std::size_t at) {
+    const std::size_t hash = HashOfThree(&ring_[at]);
+    std::uint16_t* const head = chain_head();
+    std::uint16_t* const next = chain_next();
+    std::uint16_t* const born = chain_born();
+    int best = 0;
+    std::uint32_t last_age = 0;
+    std::size_t p = head[hash];
+    for (int seen = 0; p != kNil; ++seen) {
+        const std::uint32_t age = static_cast<std::uint16_t>(clock_ - born[p]);
+        if (age > kWindowAge || age <= last_age) break;
+        if (seen == kLongestChain) {
+            best = -1;
+            break;
+        }
+        const int common = CommonStart(&ring_[at], &ring_[p]);
+        if (common > best) best = common;
+        last_age = age;
+        p = next[p];
+    }
+    next[at] = head[hash];
+    head[hash] = static_cast<std::uint16_t>(at);
+    born[at] = clock_;
+    return best;
+}
+
+template <bool kSizing>
+int LzssCodec::Pack(const std::uint8_t* source, std::uint32_t source_size, std::uint8_t* out,
+                    std::uint32_t* packed_size, bool size_wanted) {
+    const std::uint32_t limit = source_size - 8;
     std::memset(ring_, 0, sizeof ring_);
+    if constexpr (kSizing) {
+        ClearChains();
+    } else {
+        // NIL's own links are read where a node lacks a child.
+        for (std::size_t i = kNil; i <= kRingSize + 256; ++i) links_[Link(i, kRight)] = kNil;
+        for (int i = 0; i < kRingSize; ++i) parent_[i] = kNil;
+    }
+    // The tree gives the match and its position; the sizing pass the length alone, and stops
+    // for good at a long chain.
+    bool long_chain = false;
+    auto insert = [&](std::size_t at) -> Match {
+        if constexpr (kSizing) {
+            ++clock_;
+            const int length = AddToChains(at);
+            long_chain |= length < 0;
+            return {length, 0};
+        } else {
+            return InsertNode(at);
+        }
+    };
 
     std::uint8_t group[17];
     group[0] = 0;
@@ -276,22 +350,19 @@ int LzssCodec::Encode(const std::uint8_t* source, std::uint8_t** destination,
     std::uint32_t in = 0;
     int len = 0;
     for (; len < kLongestMatch && in < source_size; ++len) ring_[r + len] = source[in++];
-    for (std::size_t i = 1; i <= kLongestMatch; ++i) InsertNode(r - i);
-    Match match = InsertNode(r);
+    if constexpr (kSizing) {
+        // The 18 strings before the first write leave in order of position, so they are
+        // entered as if each had come 4078 steps before it leaves.
+        clock_ = static_cast<std::uint16_t>(-kLongestMatch - 1);
+        for (std::size_t i = kLongestMatch; i >= 1; --i) insert(r - i);
+    } else {
+        for (std::size_t i = 1; i <= kLongestMatch; ++i) insert(r - i);
+    }
+    Match match = insert(r);
 
     std::uint32_t packed = 0;
-    std::uint8_t* out = nullptr;
-    if (allocate) {
-        if (destination == nullptr) return 1;
-        out = new (std::nothrow) std::uint8_t[limit];
-        if (out == nullptr) return 1;
-    }
-    auto fail = [&] {
-        delete[] out;
-        return 1;
-    };
-
     while (len > 0) {
+        if (long_chain) return 2;
         int covered = match.length < len ? match.length : len;
         if (covered <= kThreshold) {
             covered = 1;
@@ -305,8 +376,16 @@ int LzssCodec::Encode(const std::uint8_t* source, std::uint8_t** destination,
         mask <<= 1;
         if (mask == 0x100) {
             packed += group_size;
-            if (packed >= limit) return fail();
-            if (out != nullptr) std::memcpy(out + packed - group_size, group, group_size);
+            if (packed >= limit) return 1;
+            if constexpr (kSizing) {
+                // Give-up is out of reach when every byte left coming out as a literal
+                // still stays below the limit: unless only the size is wanted, the tree's
+                // pass is needed anyway.
+                const std::uint32_t left = static_cast<std::uint32_t>(len) + (source_size - in);
+                if (!size_wanted && packed + left + left / 8 + 2 < limit) return 2;
+            } else if (out != nullptr) {
+                std::memcpy(out + packed - group_size, group, group_size);
+            }
             group[0] = 0;
             group_size = 1;
             mask = 1;
@@ -314,24 +393,53 @@ int LzssCodec::Encode(const std::uint8_t* source, std::uint8_t** destination,
         int i = 0;
         for (; i < covered && in < source_size; ++i) {
             const std::uint8_t c = source[in++];
-            DeleteNode(s);
+            if constexpr (!kSizing) DeleteNode(s);
             ring_[s] = c;
             if (s < kLongestMatch - 1) ring_[s + kRingSize] = c;
             s = (s + 1) & (kRingSize - 1);
             r = (r + 1) & (kRingSize - 1);
-            match = InsertNode(r);
+            match = insert(r);
         }
         for (; i < covered; ++i) {
-            DeleteNode(s);
+            if constexpr (!kSizing) DeleteNode(s);
             s = (s + 1) & (kRingSize - 1);
             r = (r + 1) & (kRingSize - 1);
-            if (--len > 0) match = InsertNode(r);
+            if (--len > 0) match = insert(r);
         }
     }
     if (group_size > 1) {
         packed += group_size;
-        if (packed >= limit) return fail();
-        if (out != nullptr) std::memcpy(out + packed - group_size, group, group_size);
+        if (packed >= limit) return 1;
+        if constexpr (!kSizing) {
+            if (out != nullptr) std::memcpy(out + packed - group_size, group, group_size);
+        }
+    }
+    *packed_size = packed;
+    return 0;
+}
+
+int LzssCodec::Encode(const std::uint8_t* source, std::uint8_t** destination,
+                      std::uint32_t source_size, std::uint32_t* packed_size, bool allocate) {
+    if (allocate && destination != nullptr) *destination = nullptr;
+    if (source_size <= 16 || source == nullptr) return 1;
+    if (allocate && destination == nullptr) return 1;
+    // Data that does not shrink is found out by lengths alone, several times faster than with
+    // the tree; anything else packs with the tree from the start.
+    std::uint32_t packed = 0;
+    const int sized = Pack<true>(source, source_size, nullptr, &packed, !allocate);
+    if (sized == 1) return 1;
+    if (sized == 0 && !allocate) {
+        if (packed_size != nullptr) *packed_size = packed;
+        return 0;
+    }
+    std::uint8_t* out = nullptr;
+    if (allocate) {
+        out = new (std::nothrow) std::uint8_t[source_size - 8];
+        if (out == nullptr) return 1;
+    }
+    if (Pack<false>(source, source_size, out, &packed, true) != 0) {
+        delete[] out;
+        return 1;
     }
     if (packed_size != nullptr) *packed_size = packed;
     if (allocate) *destination = out;

@@ -69,9 +69,28 @@ class LzssCodec : public Codec {
     void DeleteNode(std::size_t p);
     void UnlinkNode(std::size_t p);
 
+    // One pass over the source: 0 with *packed_size set (and the stream in `out` unless null),
+    // 1 when it does not shrink enough. The sizing pass works out lengths only, with hash
+    // chains in place of the tree, and returns 2 when it stops early without an answer: at a
+    // long chain, or, unless `size_wanted`, as soon as the stream is sure to shrink.
+    template <bool kSizing>
+    int Pack(const std::uint8_t* source, std::uint32_t source_size, std::uint8_t* out,
+             std::uint32_t* packed_size, bool size_wanted);
+
+    // The sizing pass's chains live in the tree's arrays, unused meanwhile.
+    static constexpr std::size_t kHashes = 4096;
+    static_assert(2 * kNodes >= 2 * kHashes, "chain heads and links fit the tree links");
+    std::uint16_t* chain_head() { return links_; }
+    std::uint16_t* chain_next() { return links_ + kHashes; }
+    std::uint16_t* chain_born() { return parent_; }
+    void ClearChains();
+    // Enters the string at `at` and gives its longest match length, or -1 for a long chain.
+    int AddToChains(std::size_t at);
+
     // Node links fit 16 bits (NIL is 4096); the tree then stays in the first-level cache with
     // the ring.
     std::uint8_t ring_[kRingSize + kLongestMatch - 1];
     std::uint16_t parent_[kRingSize + 1];
     std::uint16_t links_[2 * kNodes];
+    std::uint16_t clock_;  // the sizing pass's step count
 };

@@ -337,4 +337,57 @@ TEST(LzssEncode, PacksTheClassicCodersBytesOnEveryKindOfData) {
     }
 }
 
+// Noise with sparse repeats packs to about its own size, so whether the packer gives up hangs
+// on every match length. Some repeats reach back to the edge of the ring, some are full
+// matches, and some match the zeros and first bytes that sat before the first write while
+// those leave the ring. Without the allocate flag the packed size alone is worked out, and it
+// must be the classic coder's too.
+TEST(LzssEncode, GivesUpExactlyWhereTheClassicCoderDoes) {
+    int gave_up = 0, packed = 0;
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        std::mt19937 rng(seed);
+        const std::size_t size = 17 + rng() % (seed % 3 == 0 ? 200 : 9000);
+        const unsigned repeats_per_mille = 40 + seed % 80;
+        Bytes source;
+        bool planted = seed % 2 == 1;
+        while (source.size() < size) {
+            if (!planted && source.size() >= 4058 + seed % 24) {
+                planted = true;  // the string that sat just before the first write
+                source.push_back(0);
+                source.insert(source.end(), source.begin(), source.begin() + 5);
+            } else if (source.size() > 40 && rng() % 1000 < repeats_per_mille) {
+                const std::size_t back =
+                    rng() % 4 == 0 ? 4070 + rng() % 16 : 1 + rng() % source.size();
+                const std::size_t length = rng() % 8 == 0 ? 15 + rng() % 6 : 3 + rng() % 4;
+                for (std::size_t k = 0; k < length; ++k) {
+                    source.push_back(back <= source.size() ? source[source.size() - back]
+                                                           : static_cast<std::uint8_t>(rng()));
+                }
+            } else {
+                source.push_back(static_cast<std::uint8_t>(rng()));
+            }
+        }
+        source.resize(size);
+        test_support::ClassicLzss classic;
+        const Bytes theirs = classic.Encode(source.data(), source.size());
+        Bytes ours;
+        ASSERT_EQ(EncodeAll(source, &ours), !theirs.empty()) << "seed " << seed;
+        ASSERT_EQ(ours, theirs) << "seed " << seed;
+
+        LzssCodec codec;
+        std::uint8_t* destination = nullptr;
+        std::uint32_t size_only = 0;
+        const int result = codec.Encode(source.data(), &destination,
+                                        static_cast<std::uint32_t>(size), &size_only, false);
+        ASSERT_EQ(result, theirs.empty() ? 1 : 0) << "seed " << seed;
+        if (result == 0) {
+            EXPECT_EQ(size_only, theirs.size()) << "seed " << seed;
+        }
+        (theirs.empty() ? gave_up : packed)++;
+    }
+    // Both sides of the edge are met.
+    EXPECT_GE(gave_up, 30);
+    EXPECT_GE(packed, 30);
+}
+
 }  // namespace
