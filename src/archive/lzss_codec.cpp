@@ -260,19 +260,19 @@ void LzssCodec::UnlinkNode(std::size_t p) {
 // The sizing pass finds match lengths only, and those do not depend on the tree's shape: the
 // walk meets the longest common start among all strings in the tree. A match of 3 or more
 // bytes shares the first three, so a hash of those with chains of positions finds every
-// candidate. Positions are inserted and age out exactly as the tree's are (the strings the tree
-// replaces by equal ones are equal, so keeping them changes no length); a chain lists
-// positions newest first, and stops where one is older than the window or was reused (seen as
-// younger than the one before). The clock runs in 16 bits: a position never goes 65536 steps
-// without being inserted again.
+// candidate. Positions are inserted in ring order and leave 4078 steps later, as the tree's
+// do (the strings the tree replaces by equal ones are equal, so keeping them changes no
+// length), so a position's age is its distance behind the one being inserted. A chain lists
+// positions newest first and ends at one older than the window, or at one inserted again
+// since (it then looks no older than the one before it).
 namespace {
-constexpr std::uint32_t kWindowAge = LzssCodec::kFirstWrite;  // steps a position stays
+constexpr std::size_t kWindowAge = LzssCodec::kFirstWrite;  // steps a position stays
 constexpr int kLongestChain = 32;  // a longer chain means repetitive data: leave it to the tree
 
 inline std::size_t HashOfThree(const std::uint8_t* p) {
     const std::uint32_t three =
         p[0] | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16;
-    return (three * 2654435761u) >> 20;  // 12 bits
+    return (three * 2654435761u) >> 19;  // 13 bits
 }
 
 // Equal leading bytes of two 18-byte strings, at most 18.
@@ -293,12 +293,11 @@ int LzssCodec::AddToChains(std::size_t at) {
     const std::size_t hash = HashOfThree(&ring_[at]);
     std::uint16_t* const head = chain_head();
     std::uint16_t* const next = chain_next();
-    std::uint16_t* const born = chain_born();
     int best = 0;
-    std::uint32_t last_age = 0;
+    std::size_t last_age = 0;
     std::size_t p = head[hash];
     for (int seen = 0; p != kNil; ++seen) {
-        const std::uint32_t age = static_cast<std::uint16_t>(clock_ - born[p]);
+        const std::size_t age = (at - p) & (kRingSize - 1);
         if (age > kWindowAge || age <= last_age) break;
         if (seen == kLongestChain) {
             best = -1;
@@ -311,7 +310,6 @@ int LzssCodec::AddToChains(std::size_t at) {
     }
     next[at] = head[hash];
     head[hash] = static_cast<std::uint16_t>(at);
-    born[at] = clock_;
     return best;
 }
 
@@ -332,7 +330,6 @@ int LzssCodec::Pack(const std::uint8_t* source, std::uint32_t source_size, std::
     bool long_chain = false;
     auto insert = [&](std::size_t at) -> Match {
         if constexpr (kSizing) {
-            ++clock_;
             const int length = AddToChains(at);
             long_chain |= length < 0;
             return {length, 0};
@@ -351,9 +348,8 @@ int LzssCodec::Pack(const std::uint8_t* source, std::uint32_t source_size, std::
     int len = 0;
     for (; len < kLongestMatch && in < source_size; ++len) ring_[r + len] = source[in++];
     if constexpr (kSizing) {
-        // The 18 strings before the first write leave in order of position, so they are
-        // entered as if each had come 4078 steps before it leaves.
-        clock_ = static_cast<std::uint16_t>(-kLongestMatch - 1);
+        // The 18 strings before the first write leave in order of position, so they enter
+        // the chains in that order.
         for (std::size_t i = kLongestMatch; i >= 1; --i) insert(r - i);
     } else {
         for (std::size_t i = 1; i <= kLongestMatch; ++i) insert(r - i);

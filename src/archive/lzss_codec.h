@@ -78,11 +78,10 @@ class LzssCodec : public Codec {
              std::uint32_t* packed_size, bool size_wanted);
 
     // The sizing pass's chains live in the tree's arrays, unused meanwhile.
-    static constexpr std::size_t kHashes = 4096;
-    static_assert(2 * kNodes >= 2 * kHashes, "chain heads and links fit the tree links");
+    static constexpr std::size_t kHashes = 8192;
+    static_assert(2 * kNodes >= kHashes, "the chain heads fit the tree's links");
     std::uint16_t* chain_head() { return links_; }
-    std::uint16_t* chain_next() { return links_ + kHashes; }
-    std::uint16_t* chain_born() { return parent_; }
+    std::uint16_t* chain_next() { return parent_; }
     void ClearChains();
     // Enters the string at `at` and gives its longest match length, or -1 for a long chain.
     int AddToChains(std::size_t at);
@@ -92,5 +91,4 @@ class LzssCodec : public Codec {
     std::uint8_t ring_[kRingSize + kLongestMatch - 1];
     std::uint16_t parent_[kRingSize + 1];
     std::uint16_t links_[2 * kNodes];
-    std::uint16_t clock_;  // the sizing pass's step count
 };
