@@ -76,10 +76,11 @@ int ClipAgainst(const RasterVertex* in, int n, RasterVertex* out, int axis, floa
 // whichever triangle, plane or span loop computed it.
 inline std::int64_t TexelIndex(double s) {
     if (!(s > -1.0e9 && s < 1.0e9)) return 0;  // NaN and absurd coordinates
-    // floor, without a library call: the value is far inside the int64 range.
+    // floor, without a library call: the value is far inside the int64 range. Truncation is
+    // the floor of the (common) values from 0 up; only below 0 is it checked.
     const double f = s * 256.0 + 0.5;
     std::int64_t i = static_cast<std::int64_t>(f);
-    if (static_cast<double>(i) > f) --i;
+    if (__builtin_expect(f < 0, 0) && static_cast<double>(i) > f) --i;
     return i >> 8;
 }
 
@@ -384,6 +385,15 @@ inline std::int64_t Rasterizer::SpanSetup::TexV(int x, double y) const {
     return TexelIndex(pv.At(x, y) * toSurface * th);
 }
 
+std::int64_t Rasterizer::SpanSetup::TexUOnEveryRow(int x, double y, ColumnMemo* memo) const {
+    if (!uSameEveryRow) return TexU(x, y);
+    if (memo->x != x) {
+        memo->x = x;
+        memo->u = TexU(x, y);
+    }
+    return memo->u;
+}
+
 int Rasterizer::DirectColumn(const RasterState& state, const SpanSetup& s, int y, int x0,
                              int count) const {
     // ShadeSpan's straight read from the texture row, decided once: u does not change down
@@ -427,19 +437,8 @@ const std::uint32_t* Rasterizer::ShadeSource(const RasterState& state, const Spa
         // Texels mapped 1:1 along the span: one texel row, consecutive texels. The planes are
         // linear, so equal texel steps at both ends mean equal steps throughout.
         if (s.oneToOne) {
-            if (s.uSameEveryRow && s.runX0 == x0 && s.runCount == count) {
-                u0 = s.runU0;
-                straight = s.runUStraight;
-            } else {
-                u0 = texU(x0);
-                straight = texU(last) == u0 + (count - 1);
-                if (s.uSameEveryRow) {
-                    s.runX0 = x0;
-                    s.runCount = count;
-                    s.runU0 = u0;
-                    s.runUStraight = straight;
-                }
-            }
+            u0 = s.TexUOnEveryRow(x0, yc, &s.firstColumn);
+            straight = s.TexUOnEveryRow(last, yc, &s.lastColumn) == u0 + (count - 1);
             v0 = texV(x0);
             straight = straight && (s.vSameAlongRow || texV(last) == v0);
         }

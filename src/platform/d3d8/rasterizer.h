@@ -88,15 +88,20 @@ class Rasterizer {
         RampWriter writeRamp;
         // Rows may be modulated inside the output loop (not on the depth-ramp path).
         bool modulateInLoop;
-        // A 1:1 draw whose u does not change down the screen (a screen rectangle) has the same
-        // texel columns on every span of the same start and length: the last test is kept.
+        // A draw whose u does not change down the screen (a screen rectangle, a layer) has the
+        // same texel column at a pixel column on every row: the last one looked up at a span's
+        // first and at its last pixel are kept.
         bool uSameEveryRow, vSameAlongRow;
-        mutable int runX0 = -1, runCount = 0;
-        mutable std::int64_t runU0 = 0;
-        mutable bool runUStraight = false;
+        struct ColumnMemo {
+            int x = -1;
+            std::int64_t u = 0;
+        };
+        mutable ColumnMemo firstColumn, lastColumn;
         // Texel indices of a sample point; the one expression every path uses, so they agree.
         std::int64_t TexU(int x, double y) const;
         std::int64_t TexV(int x, double y) const;
+        // TexU, through memo when u is the same on every row.
+        std::int64_t TexUOnEveryRow(int x, double y, ColumnMemo* memo) const;
     };
 
     // A triangle's rows, and on each the span its edges leave. Each sloped edge bounds the
