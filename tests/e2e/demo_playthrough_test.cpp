@@ -92,20 +92,20 @@ std::string Playthrough() {
     // lantern under the same place, and the pier.
     in.Move(1302, kSlope);
     in.Move(1480, kPier);
-    in.ClicksEvery(1310, 4330, 40);
-    in.ClickAt(4360, kLoad);
-    in.ClickAt(4420, kFirstSlot);
-    in.Key(4440, true, "Left Ctrl");
-    in.Key(4490, false, "Left Ctrl");
-    in.Move(4491, kStreet);
-    in.Move(4541, kShell);
-    in.Move(4625, kShrine);
-    in.ClicksEvery(4500, 8340, 40);
-    in.ClickAt(8440, kQuit);
+    in.ClicksEvery(1310, 4930, 40);
+    in.ClickAt(4960, kLoad);
+    in.ClickAt(5020, kFirstSlot);
+    in.Key(5040, true, "Left Ctrl");
+    in.Key(5090, false, "Left Ctrl");
+    in.Move(5091, kStreet);
+    in.Move(5141, kShell);
+    in.Move(5225, kShrine);
+    in.ClicksEvery(5100, 10340, 40);
+    in.ClickAt(10440, kQuit);
     return in.Text();
 }
 
-constexpr int kQuitFrame = 8441;
+constexpr int kQuitFrame = 10441;
 constexpr int kGameVariables = 20;  // the route, the keepsake and the place, 1 or 2 each
 
 struct Step {
@@ -150,16 +150,16 @@ TEST_F(DemoPlaythroughTest, EachStepShowsWhereTheStoryIs) {
         {"the right-click pause runs", 750, {"\"mode\": 12"}, {}, 0},
         {"auto reads on", 1000, {"\"play_mode\": 2", "\"history\": 4"}, {"10,11,12]"}, 0},
         {"the second chapter at the pier, past the last firework",
-         4340,
+         4940,
          {"\"file\": \"chapter2.bin\""},
          {"\"CGShowFlags\":[0]",
           "36,40,41,42,43,44,45,46,47,65,66,67,68,69,70,71,72,85,86,87,88,89,90,91,92,93,94,"
           "107,108,109,110,111,112,113,114,115,116,117,118,119,120,121,122,123,124,125,126,"
-          "127,128]"},
+          "127,128,129,130,131,141,142,143,144,145,146,147,148,149,150,151,181]"},
          1},
         // The save was made before any decision; Ctrl passes the read lines up to the choice.
         {"the loaded save, skipped to the first choice",
-         4460,
+         5060,
          {"\"file\": \"crossroads.bin\"", "\"window\": \"choices\"", "\"history\": 5"},
          {},
          0},
@@ -181,8 +181,8 @@ TEST_F(DemoPlaythroughTest, EachStepShowsWhereTheStoryIs) {
 }
 
 TEST_F(DemoPlaythroughTest, TheWholeGameEndsAtTheShrineAndQuitsFromTheTitle) {
-    std::vector<std::string> extra = {"--frames", "9800", "--audio", game_.File("run.wav")};
-    const int shots[] = {230, 310, 630, 670, 710, 750, 4330, 8420};
+    std::vector<std::string> extra = {"--frames", "11800", "--audio", game_.File("run.wav")};
+    const int shots[] = {230, 310, 630, 670, 710, 750, 4930, 10420};
     for (const int frame : shots) {
         extra.push_back("--shot");
         extra.push_back(std::to_string(frame) + ":" + game_.File(std::to_string(frame) + ".png"));
@@ -200,7 +200,9 @@ TEST_F(DemoPlaythroughTest, TheWholeGameEndsAtTheShrineAndQuitsFromTheTitle) {
                          "65,66,67,68,69,70,71,72,73,74,75,76,77,78,79,80,81,82,83,84,85,86,"
                          "87,88,89,90,91,92,93,94,99,100,101,102,103,104,105,106,107,108,109,"
                          "110,111,112,113,114,115,116,117,118,119,120,121,122,123,124,125,126,"
-                         "127,128]"),
+                         "127,128,129,130,131,132,133,134,135,136,137,138,139,140,141,142,143,"
+                         "144,145,146,147,148,149,150,151,162,163,164,165,166,167,168,169,170,"
+                         "171,172,173,174,175,176,177,178,179,181,182,183,184,185,186]"),
               std::string::npos)
         << flags;
     const std::string config = Dumped("config");
@@ -217,8 +219,8 @@ TEST_F(DemoPlaythroughTest, TheWholeGameEndsAtTheShrineAndQuitsFromTheTitle) {
     ASSERT_TRUE(LoadShot("670.png", &hidden));
     ASSERT_TRUE(LoadShot("710.png", &back));
     ASSERT_TRUE(LoadShot("750.png", &paused));
-    ASSERT_TRUE(LoadShot("4330.png", &firework));
-    ASSERT_TRUE(LoadShot("8420.png", &end));
+    ASSERT_TRUE(LoadShot("4930.png", &firework));
+    ASSERT_TRUE(LoadShot("10420.png", &end));
     // The music gauge is two tenths of its 218 pixels.
     EXPECT_GT(PixelAt(config_screen, 240 + 40, 121).b, 150);
     EXPECT_LT(PixelAt(config_screen, 240 + 48, 121).b, 120);

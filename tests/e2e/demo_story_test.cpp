@@ -38,8 +38,8 @@ class DemoStoryTest : public DemoGameTest {
 
 TEST_F(DemoStoryTest, ClicksReadBothChaptersToTheLastLine) {
     e2e::ProgramResult result =
-        Play(std::string(kStart) + Clicks(400, 50, 114),
-             {"--frames", "6200", "--shot", "700:" + game_.File("mid.png")});
+        Play(std::string(kStart) + Clicks(400, 50, 156),
+             {"--frames", "8300", "--shot", "700:" + game_.File("mid.png")});
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_EQ(Dumped("fatal_error"), "null,");
     // The clicks at the pointer's place take the shopping street, the lantern and, off the map's
@@ -49,13 +49,15 @@ TEST_F(DemoStoryTest, ClicksReadBothChaptersToTheLastLine) {
                                "48,49,50,60,62,63,64,65,66,67,68,69,70,71,72,81,82,83,84,"
                                "85,86,87,88,89,90,91,92,93,94,95,96,97,98,103,104,105,106,107,"
                                "108,109,110,111,112,113,114,115,116,117,118,119,120,121,122,"
-                               "123,124,125,126,127,128]"),
+                               "123,124,125,126,127,128,129,130,131,132,133,134,135,136,137,"
+                               "138,139,140,141,142,143,144,145,146,147,148,149,150,151,152,"
+                               "153,154,155,156,157,158,159,160,161,180,181,186]"),
               std::string::npos)
         << ReadFlags();
     const std::string story = Story();
     EXPECT_NE(story.find("\"file\": \"chapter2.bin\""), std::string::npos) << story;
-    // The second chapter's voice prefix emptied the history: its thirty-eight lines remain.
-    EXPECT_NE(story.find("\"history\": 38"), std::string::npos) << story;
+    // The second chapter's voice prefix emptied the history: its seventy-four lines remain.
+    EXPECT_NE(story.find("\"history\": 74"), std::string::npos) << story;
     EXPECT_NE(story.find(std::string("\"text\": ") + kLastLine), std::string::npos) << story;
 
     // Mid-chapter the panel is in front of the street and the text is on it.
