@@ -30,7 +30,7 @@ int VectorModulate(std::uint32_t*, int, std::uint32_t) {
 }
 template <SourceKind Source, AlphaTestKind Alpha, BlendKind Blend>
 int VectorRampPart(const OutputState&, const std::uint32_t*, int, std::uint32_t*, std::uint16_t*,
-                   const DepthRamp&) {
+                   std::uint16_t*, const DepthRamp&) {
     return 0;
 }
 #include "platform/d3d8/span_loops.inc"
