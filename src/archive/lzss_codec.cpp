@@ -168,7 +168,7 @@ LzssCodec::Match LzssCodec::InsertString(std::size_t at, std::size_t root, std::
                 go_left = key_last < ring_[p + 17];
                 i = 17;
             } else {
-                // An equal string: r takes p's place in the tree.
+                // An equal string: the new one takes p's place in the tree.
                 ReplaceNode(p, up, up_side, node);
                 return {kLongestMatch, static_cast<int>(p)};
             }
@@ -321,8 +321,9 @@ int LzssCodec::Pack(const std::uint8_t* source, std::uint32_t source_size, std::
     if constexpr (kSizing) {
         ClearChains();
     } else {
-        // NIL's own links are read where a node lacks a child.
-        for (std::size_t i = kNil; i <= kRingSize + 256; ++i) links_[Link(i, kRight)] = kNil;
+        for (std::size_t i = kRingSize + 1; i <= kRingSize + 256; ++i) {
+            links_[Link(i, kRight)] = kNil;  // the roots
+        }
         for (int i = 0; i < kRingSize; ++i) parent_[i] = kNil;
     }
     // The tree gives the match and its position; the sizing pass the length alone, and stops
