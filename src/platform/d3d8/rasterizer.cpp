@@ -385,7 +385,7 @@ inline std::int64_t Rasterizer::SpanSetup::TexV(int x, double y) const {
     return TexelIndex(pv.At(x, y) * toSurface * th);
 }
 
-std::int64_t Rasterizer::SpanSetup::TexUOnEveryRow(int x, double y, ColumnMemo* memo) const {
+inline std::int64_t Rasterizer::SpanSetup::TexUOnEveryRow(int x, double y, ColumnMemo* memo) const {
     if (!uSameEveryRow) return TexU(x, y);
     if (memo->x != x) {
         memo->x = x;
