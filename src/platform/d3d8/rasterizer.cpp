@@ -554,8 +554,10 @@ void Rasterizer::WriteRampRow(const RasterState& state, const SpanSetup& s, int 
     std::uint16_t& ceiling = state.depth->DepthCeilings()[y];
     const std::uint16_t ends[4] = {ramp.At(0), ramp.At(std::min(ramp.split, count) - 1),
                                    ramp.At(std::min(ramp.split, count - 1)), ramp.At(count - 1)};
-    floor = std::min({floor, ends[0], ends[1], ends[2], ends[3]});
-    ceiling = std::max({ceiling, ends[0], ends[1], ends[2], ends[3]});
+    const auto low = std::min(std::min(ends[0], ends[1]), std::min(ends[2], ends[3]));
+    const auto high = std::max(std::max(ends[0], ends[1]), std::max(ends[2], ends[3]));
+    floor = std::min(floor, low);
+    ceiling = std::max(ceiling, high);
 }
 
 void Rasterizer::Coverage::Row(int* left, int* right) const {
