@@ -30,6 +30,22 @@ std::uint32_t Texel(std::uint32_t seed, UINT x, UINT y) {
     return seed ^ (x * 0x010305u) ^ (y * 0x030501u);
 }
 
+// Presents, and gives the frame presented (read as it is shown, without a lock, which would
+// make the next frame one drawn again).
+std::vector<std::uint32_t> PresentedFrame(IDirect3DDevice8* device) {
+    std::vector<std::uint32_t> frame;
+    platform::SetFrameCaptureHook([&](const std::uint32_t* px, int w, int h, int pitch) {
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint8_t*>(px) + y * pitch;
+            frame.insert(frame.end(), reinterpret_cast<const std::uint32_t*>(row),
+                         reinterpret_cast<const std::uint32_t*>(row) + w);
+        }
+    });
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    platform::SetFrameCaptureHook({});
+    return frame;
+}
+
 class StillFrameTest : public DeviceTest {
   protected:
     // A scene's texture on one device, and the frames that device presents.
@@ -63,17 +79,7 @@ class StillFrameTest : public DeviceTest {
             device_->SetTexture(0, nullptr);
             Quad(q, 120, 70, 30, 30, 0x80FFFFFFu);
             Draw(q);
-            std::vector<std::uint32_t> frame;
-            platform::SetFrameCaptureHook([&](const std::uint32_t* px, int w, int h, int pitch) {
-                for (int y = 0; y < h; ++y) {
-                    const auto* row = reinterpret_cast<const std::uint8_t*>(px) + y * pitch;
-                    frame.insert(frame.end(), reinterpret_cast<const std::uint32_t*>(row),
-                                 reinterpret_cast<const std::uint32_t*>(row) + w);
-                }
-            });
-            EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-            platform::SetFrameCaptureHook({});
-            return frame;
+            return PresentedFrame(device_);
         }
 
       private:
@@ -203,6 +209,68 @@ TEST_F(StillFrameTest, TheBackBufferReadAfterARecognisedFrameHoldsIt) {
     EXPECT_TRUE(second == DrawnAfresh(scene));
 }
 
+// Vertex and index buffers rewritten in place: between two frames the next one shows the new
+// contents; after a draw and before the present, the draw shows what they held when it was made.
+TEST_F(StillFrameTest, BuffersRewrittenInPlaceAreReadWhenTheDrawIsMade) {
+    constexpr std::uint32_t kBlack = 0xFF000000u, kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u,
+                            kBlue = 0xFF0000FFu;
+    IDirect3DVertexBuffer8* vb = nullptr;
+    IDirect3DIndexBuffer8* ib = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(8 * sizeof(QuadVertex), 0, d3d8test::kQuadFvf,
+                                          D3DPOOL_MANAGED, &vb),
+              D3D_OK);
+    ASSERT_EQ(device_->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib), D3D_OK);
+    // Quad A (red, or blue once rewritten) at x 10, quad B (green) at x 100.
+    auto writeVertices = [&](bool rewritten) {
+        BYTE* p = nullptr;
+        ASSERT_EQ(vb->Lock(0, 0, &p, 0), D3D_OK);
+        QuadVertex q[8];
+        Quad(q, 10, 10, 20, 20, rewritten ? kBlue : kRed);
+        Quad(q + 4, 100, 10, 20, 20, kGreen);
+        std::memcpy(p, q, sizeof q);
+        vb->Unlock();
+    };
+    // The indices draw quad A, or quad B once rewritten.
+    auto writeIndices = [&](bool rewritten) {
+        BYTE* p = nullptr;
+        ASSERT_EQ(ib->Lock(0, 0, &p, 0), D3D_OK);
+        WORD indices[6];
+        for (int i = 0; i < 6; ++i) {
+            indices[i] = static_cast<WORD>(d3d8test::kQuadIndices[i] + (rewritten ? 4 : 0));
+        }
+        std::memcpy(p, indices, sizeof indices);
+        ib->Unlock();
+    };
+    const struct {
+        const char* name;
+        std::function<void(bool)> write;
+        std::uint32_t a, b;  // what a rewritten buffer shows at quads A and B
+    } cases[] = {{"VertexBuffer", writeVertices, kBlue, kBlack},
+                 {"IndexBuffer", writeIndices, kBlack, kGreen}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeVertices(false);
+        writeIndices(false);
+        // Frames 0 and 1 the same; rewritten before frame 2; put back after frame 3's draw.
+        for (int frame = 0; frame < 4; ++frame) {
+            if (frame == 2) c.write(true);
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+            device_->SetStreamSource(0, vb, sizeof(QuadVertex));
+            device_->SetIndices(ib, 0);
+            device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 8, 0, 2);
+            if (frame == 3) c.write(false);
+            const std::vector<std::uint32_t> shown = PresentedFrame(device_);
+            ASSERT_EQ(shown.size(), 640u * 480u);
+            EXPECT_EQ(shown[15 * 640 + 15], frame < 2 ? kRed : c.a) << "frame " << frame;
+            EXPECT_EQ(shown[15 * 640 + 105], frame < 2 ? kBlack : c.b) << "frame " << frame;
+        }
+    }
+    device_->SetStreamSource(0, nullptr, 0);
+    device_->SetIndices(nullptr, 0);
+    vb->Release();
+    ib->Release();
+}
+
 // A 1x1 texture of one colour.
 IDirect3DTexture8* Plain(IDirect3DDevice8* device, std::uint32_t colour) {
     IDirect3DTexture8* t = nullptr;
@@ -239,6 +307,25 @@ TEST_F(StillFrameTest, DrawsPutOffReachTheirSurfacesBeforeAnythingLooksAtThem) {
     device_->SetTexture(0, nullptr);
     EXPECT_EQ(released->Release(), 0u);
 
+    // A texture copied into after a draw: the draw shows what it held then.
+    IDirect3DTexture8* copiedInto = Plain(device_, kRed);
+    IDirect3DTexture8* blue = Plain(device_, kBlue);
+    IDirect3DSurface8* from = nullptr;
+    IDirect3DSurface8* into = nullptr;
+    blue->GetSurfaceLevel(0, &from);
+    copiedInto->GetSurfaceLevel(0, &into);
+    device_->SetTexture(0, copiedInto);
+    Quad(q, 50, 0, 4, 4, 0xFFFFFFFFu);
+    DrawQuad(q);
+    ASSERT_EQ(device_->CopyRects(from, nullptr, 0, into, nullptr), D3D_OK);
+    Quad(q, 60, 0, 4, 4, 0xFFFFFFFFu);
+    DrawQuad(q);
+    device_->SetTexture(0, nullptr);
+    from->Release();
+    into->Release();
+    blue->Release();
+    copiedInto->Release();
+
     // The back buffer copied before the present holds every draw.
     IDirect3DSurface8* back = nullptr;
     IDirect3DSurface8* copy = nullptr;
@@ -250,6 +337,8 @@ TEST_F(StillFrameTest, DrawsPutOffReachTheirSurfacesBeforeAnythingLooksAtThem) {
     EXPECT_EQ(row[1], kRed);
     EXPECT_EQ(row[11], kBlue);
     EXPECT_EQ(row[21], kBlue);
+    EXPECT_EQ(row[51], kRed);
+    EXPECT_EQ(row[61], kBlue);
     copy->UnlockRect();
     copy->Release();
 
