@@ -130,7 +130,8 @@ class FastPathTest : public DeviceTest {
         device_->SetRenderState(D3DRS_ALPHAREF, 0);
         device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
         device_->SetRenderState(D3DRS_ZENABLE, d.depth ? D3DZB_TRUE : D3DZB_FALSE);
-        device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+        device_->SetRenderState(D3DRS_ZFUNC, depthTest_);
+        device_->SetRenderState(D3DRS_ZWRITEENABLE, depthWrite_);
         return t;
     }
 
@@ -204,6 +205,8 @@ class FastPathTest : public DeviceTest {
     }
 
     std::mt19937 rng_{20261219};
+    D3DCMPFUNC depthTest_ = D3DCMP_LESSEQUAL;
+    BOOL depthWrite_ = TRUE;
 };
 
 TEST_F(FastPathTest, QuadsMatchTheirTwoTrianglesDrawnOneByOne) {
@@ -274,8 +277,8 @@ TEST_F(FastPathTest, TrianglePairsMatchTheirTrianglesDrawnOneByOne) {
     for (int i = 0; i < 150 && failures < 3; ++i) {
         Draw d = RandomDraw();
         d.depth = i % 4 != 0;
-        const D3DCMPFUNC test = kTests[i % 4];
-        const bool write = i % 5 != 0;
+        depthTest_ = kTests[i % 4];
+        depthWrite_ = i % 5 != 0;
         const bool turned = i % 3 == 0;
         QuadVertex q[4];
         Corners(d, q);
@@ -300,18 +303,7 @@ TEST_F(FastPathTest, TrianglePairsMatchTheirTrianglesDrawnOneByOne) {
         std::vector<std::uint32_t> colours[2];
         std::vector<std::uint16_t> depths[2];
         for (int pass = 0; pass < 2; ++pass) {
-            IDirect3DTexture8* t = Prepare(d, false);
-            device_->SetRenderState(D3DRS_ZFUNC, test);
-            device_->SetRenderState(D3DRS_ZWRITEENABLE, write);
-            Background();
-            if (pass == 0) {
-                DrawQuad(q);
-            } else {
-                const QuadVertex first[3] = {q[0], q[1], q[2]};
-                const QuadVertex other[3] = {q[2], q[1], q[3]};
-                device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, first, sizeof(QuadVertex));
-                device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, other, sizeof(QuadVertex));
-            }
+            IDirect3DTexture8* t = DrawAsQuadOrTriangles(d, q, pass == 1);
             colours[pass] = BackBuffer();
             depths[pass] = DepthBuffer();
             device_->SetTexture(0, nullptr);
@@ -319,12 +311,11 @@ TEST_F(FastPathTest, TrianglePairsMatchTheirTrianglesDrawnOneByOne) {
         }
         if (colours[0] != colours[1] || depths[0] != depths[1]) {
             ++failures;
-            ADD_FAILURE() << "test " << test << " write " << write << " turned " << turned << " z "
-                          << q[0].z << " " << q[1].z << " " << q[2].z << " " << q[3].z << ": "
-                          << Describe(d);
+            ADD_FAILURE() << "test " << depthTest_ << " write " << depthWrite_ << " turned "
+                          << turned << " z " << q[0].z << " " << q[1].z << " " << q[2].z << " "
+                          << q[3].z << ": " << Describe(d);
         }
     }
-    device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
 }
 
 TEST_F(FastPathTest, ModulateStageMatchesTheGenericStage) {
