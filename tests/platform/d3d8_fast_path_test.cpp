@@ -318,6 +318,45 @@ TEST_F(FastPathTest, TrianglePairsMatchTheirTrianglesDrawnOneByOne) {
     }
 }
 
+TEST_F(FastPathTest, SlantedLayersAfterOtherDrawsGetTheirOwnDepths) {
+    // A slanted layer whose rows begin with the ramp of the row before takes those depths from
+    // the scratch row it left; a draw of one depth in between overwrites that row. Over a
+    // depth buffer cleared to the far plane LESSEQUAL passes everywhere, as ALWAYS does, which
+    // quantises every ramp afresh: the two must leave the same colours and depths.
+    IDirect3DTexture8* t =
+        MakeTexture(64, 64, [](UINT x, UINT y) { return 0x80000000u | x << 16 | y << 8; });
+    Modulate();
+    device_->SetTexture(0, t);
+    SetBlend(true);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    // Two rows: the second still begins with a long run of the first triangle, which the
+    // first row of the next draw of the same layer would take.
+    QuadVertex layer[4], flat[4];
+    Quad(layer, 0, 200, 640, 2, 0xFFFFFFFF);
+    layer[1].z = layer[3].z = 0.25f;
+    layer[0].z = layer[2].z = 0.75f;
+    Quad(flat, 0, 100, 640, 20, 0xFFFFFFFF);
+    flat[0].z = flat[1].z = flat[2].z = flat[3].z = 0.1f;
+    std::vector<std::uint32_t> colours[2];
+    std::vector<std::uint16_t> depths[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x203040, 1.0f, 0);
+        DrawQuad(layer);
+        DrawQuad(flat);
+        device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        device_->SetRenderState(D3DRS_ZFUNC, pass == 0 ? D3DCMP_LESSEQUAL : D3DCMP_ALWAYS);
+        DrawQuad(layer);
+        colours[pass] = BackBuffer();
+        depths[pass] = DepthBuffer();
+    }
+    EXPECT_EQ(colours[0], colours[1]);
+    EXPECT_EQ(depths[0], depths[1]);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device_->SetTexture(0, nullptr);
+    t->Release();
+}
+
 TEST_F(FastPathTest, ModulateStageMatchesTheGenericStage) {
     // The texture factor stands in for the constant diffuse colour; the product is the same.
     CompareRandomDraws([this](const Draw& d, const QuadVertex* q, bool second) {

@@ -106,7 +106,9 @@ TEST(SpanKernelTest, EverySettingMatchesThePerPixelModel) {
                     auto z = std::uniform_real_distribution<float>(-0.2f, 1.2f);
                     auto dz = std::uniform_real_distribution<float>(-0.05f, 0.05f);
                     const int split = rng() % 2 ? count : static_cast<int>(rng() % (count + 1));
-                    const platform::d3d8::DepthRamp ramp{z(rng), dz(rng), split, z(rng), dz(rng)};
+                    platform::d3d8::DepthRamp ramp{z(rng), dz(rng), split, z(rng), dz(rng)};
+                    // Leading depths of the first ramp left in z by the row before.
+                    ramp.known = static_cast<int>(rng() % (split + 1));
                     st.modulate = rng() % 2 ? rng() : 0x80FFFFFFu;
                     // Faded sources: opaque colours under a white modulate of any alpha,
                     // which must give what modulating them gives.
@@ -129,9 +131,20 @@ TEST(SpanKernelTest, EverySettingMatchesThePerPixelModel) {
                                 used, got.src.data(), count, got.dest.data(), got.depth.data(),
                                 got.z.data());
                         } else if (useRamp) {
+                            for (int k = 0; k < ramp.known; ++k) {
+                                got.z[k] = platform::d3d8::RampDepth(ramp.z0, ramp.dz, k);
+                            }
                             platform::d3d8::WriteRampSpan(st, got.src.data(), uniform, count,
                                                           got.dest.data(), got.depth.data(),
                                                           got.z.data(), ramp);
+                            // z then holds the whole span's depths, for the next row.
+                            for (int k = 0; k < count; ++k) {
+                                const std::uint16_t d =
+                                    k < split
+                                        ? platform::d3d8::RampDepth(ramp.z0, ramp.dz, k)
+                                        : platform::d3d8::RampDepth(ramp.z1, ramp.dz1, k - split);
+                                ASSERT_EQ(got.z[k], d) << "depth " << k << " of " << count;
+                            }
                         } else {
                             platform::d3d8::WriteSpan(st, got.src.data(), uniform, count,
                                                       got.dest.data(), got.depth.data(),
@@ -142,7 +155,7 @@ TEST(SpanKernelTest, EverySettingMatchesThePerPixelModel) {
                                      << static_cast<int>(blend) << " depth "
                                      << static_cast<int>(depth) << " count " << count << " uniform "
                                      << uniform << " ramp " << useRamp << " split " << split
-                                     << " faded " << faded);
+                                     << " known " << ramp.known << " faded " << faded);
                         ASSERT_EQ(got.dest, want.dest);
                         ASSERT_EQ(got.depth, want.depth);
                     }

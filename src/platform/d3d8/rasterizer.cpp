@@ -547,7 +547,13 @@ void Rasterizer::WriteRampRow(const RasterState& state, const SpanSetup& s, int 
                               int count, const std::uint32_t* colors, const DepthRamp& ramp) {
     auto* dest = reinterpret_cast<std::uint32_t*>(state.target->Row(y)) + x0;
     auto* depthRow = reinterpret_cast<std::uint16_t*>(state.depth->Row(y)) + x0;
-    s.writeRamp(s.out, colors, count, dest, depthRow, z_.get(), ramp);
+    // A layer's rows often start with the ramp of the row before (the same first corner and
+    // slope): its depths are in the scratch row already.
+    DepthRamp depths = ramp;
+    const RampInScratch& held = rampInScratch_;
+    if (held.z0 == ramp.z0 && held.dz == ramp.dz) depths.known = std::min(held.count, ramp.split);
+    s.writeRamp(s.out, colors, count, dest, depthRow, z_.get(), depths);
+    rampInScratch_ = {ramp.z0, ramp.dz, std::min(ramp.split, count)};
     if (!s.out.depthWrite) return;
     // The ramps are monotonic: a row's lowest and highest depths are at the ends of its parts.
     std::uint16_t& floor = state.depth->DepthFloors()[y];
@@ -657,7 +663,10 @@ bool Rasterizer::SetUpTriangle(const RasterState& state, const RasterVertex* in,
 
 void Rasterizer::FillScratch(const SpanSetup& s, int count) {
     if (s.uniform) src_[0] = s.flatColor;
-    if (s.useDepth && s.constDepth) std::fill(z_.get(), z_.get() + count, s.depthValue);
+    if (s.useDepth && s.constDepth) {
+        std::fill(z_.get(), z_.get() + count, s.depthValue);
+        rampInScratch_.count = 0;
+    }
 }
 
 void Rasterizer::DrawRows(const RasterState& state, Coverage& cover, const SpanSetup& setup) {

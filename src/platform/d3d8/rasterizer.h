@@ -155,6 +155,11 @@ class Rasterizer {
 
     std::unique_ptr<std::uint32_t[]> src_;
     std::unique_ptr<std::uint16_t[]> z_;
+    // The first count depths in z_ are those of the ramp from z0 by dz.
+    struct RampInScratch {
+        float z0 = 0, dz = 0;
+        int count = 0;
+    } rampInScratch_;
 };
 
 }  // namespace platform::d3d8

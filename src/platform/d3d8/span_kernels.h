@@ -65,13 +65,15 @@ struct DepthRamp {
     float z0, dz;
     int split;
     float z1 = 0, dz1 = 0;
+    // How many of the first ramp's leading depths z holds already (from the row before).
+    int known = 0;
     std::uint16_t At(int i) const {
         return i < split ? RampDepth(z0, dz, i) : RampDepth(z1, dz1, i - split);
     }
 };
 
-// A span writer (count at least 1) with the depths of a ramp, which z (count values) may be
-// used to hold.
+// A span writer (count at least 1) with the depths of a ramp. z (count values) holds them all
+// afterwards, and must hold ramp.known of them before.
 using RampWriter = void (*)(const OutputState& state, const std::uint32_t* src, int count,
                             std::uint32_t* dest, std::uint16_t* depthRow, std::uint16_t* z,
                             const DepthRamp& ramp);
