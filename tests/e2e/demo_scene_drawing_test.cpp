@@ -1,8 +1,12 @@
 // How the demo game's screens are drawn, seen in velmora-replay screenshots: the story's
 // full-screen overlay fades over its background, hiding the window keeps the scene, the text
-// line ends at its box, and the title caption's band is the title's alone.
+// line ends at its box, the title caption's band is the title's alone, and the labels of the
+// title, the window's bar, the save screen and the configuration screen sit centred in their
+// frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -26,6 +30,45 @@ std::string StartAndClick(int clicks) {
                  " release mouse left\n";
     }
     return input;
+}
+
+// The bounding box of the label text in [x0, x1) x [y0, y1): white or nearly, blended over
+// the dark fills; the frames' blue-grey edges, gold and the cursor are not grey enough.
+struct Ink {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    bool Found() const { return right >= 0; }
+    double CentreX() const { return (left + right) / 2.0; }
+    double CentreY() const { return (top + bottom) / 2.0; }
+};
+
+Ink InkIn(const platform::DecodedImage& image, int x0, int y0, int x1, int y1) {
+    Ink ink;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Rgb c = PixelAt(image, x, y);
+            if (c.r <= 150 || c.g <= 150 || c.b <= 150 || std::abs(c.b - c.r) > 30) continue;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    }
+    return ink;
+}
+
+// The label of a frame at (x, y), w x h: found in the frame and the space around it up to
+// `margin`, inside the frame's border, and centred on the frame within 1.5 pixels.
+void ExpectLabelCentredIn(const platform::DecodedImage& image, int x, int y, int w, int h,
+                          int margin, const char* what) {
+    SCOPED_TRACE(what);
+    const Ink ink = InkIn(image, x - margin, y - margin, x + w + margin, y + h + margin);
+    ASSERT_TRUE(ink.Found());
+    EXPECT_GE(ink.left, x + 2);
+    EXPECT_LE(ink.right, x + w - 3);
+    EXPECT_GE(ink.top, y + 2);
+    EXPECT_LE(ink.bottom, y + h - 3);
+    EXPECT_NEAR(ink.CentreX(), x + (w - 1) / 2.0, 1.5);
+    EXPECT_NEAR(ink.CentreY(), y + (h - 1) / 2.0, 1.5);
 }
 
 class DemoSceneDrawingTest : public DemoGameTest {
@@ -109,6 +152,75 @@ TEST_F(DemoSceneDrawingTest, TheTextEndsInItsBoxAndTheCaptionsBandStaysOnTheTitl
                   .exit_code,
               0);
     EXPECT_GT(Shot(310, 550, 185).r * 4, Shot(310, 550, 175).r * 3);
+}
+
+TEST_F(DemoSceneDrawingTest, TheBarsLabelsFitTheirFramesInOneSizeAndTheFramesAreClosed) {
+    // A first run reads the first two lines, so that the second run shows the skip button on
+    // the first line; then the backlog's button shows its next button.
+    ASSERT_EQ(Play(StartAndClick(2), {"--frames", "560"}).exit_code, 0);
+    const std::string input =
+        StartAndClick(2) + "559 move 383 361\n560 press mouse left\n561 release mouse left\n";
+    ASSERT_EQ(Play(input, {"--frames", "610", "--shot", "398:" + game_.File("398.png"), "--shot",
+                           "600:" + game_.File("600.png")})
+                  .exit_code,
+              0);
+    constexpr int kBarX = 184, kBarY = 350, kStep = 57, kW = 56, kH = 22;
+    const struct {
+        int frame;
+        std::vector<int> buttons;  // hide, skip, auto, log, next, save, load, configuration
+    } shots[] = {{398, {0, 1, 2, 5, 6, 7}}, {600, {0, 2, 3, 4, 5, 6, 7}}};
+    for (const auto& shot : shots) {
+        platform::DecodedImage image;
+        ASSERT_TRUE(LoadShot(std::to_string(shot.frame) + ".png", &image));
+        for (const int button : shot.buttons) {
+            SCOPED_TRACE("frame " + std::to_string(shot.frame) + ", button " +
+                         std::to_string(button));
+            const int x = kBarX + kStep * button;
+            // Up to the next frame, so that a label running into it counts as outside.
+            ExpectLabelCentredIn(image, x, kBarY, kW, kH, 0, "label");
+            const Ink ink = InkIn(image, x, kBarY, x + kW, kBarY + kH);
+            EXPECT_LE(ink.bottom - ink.top + 1, 13) << "one size, the bar's";
+            // The border runs along each cut corner.
+            for (const auto& [cx, cy] : {std::pair{1, 2}, std::pair{kW - 2, 2},
+                                         std::pair{1, kH - 3}, std::pair{kW - 2, kH - 3}}) {
+                EXPECT_GT(PixelAt(image, x + cx, kBarY + cy).r, 150) << cx << ", " << cy;
+            }
+        }
+    }
+}
+
+TEST_F(DemoSceneDrawingTest, CaptionsAndButtonLabelsOfTheMenusAreCentred) {
+    // The title, then the save screen from the bar on the first line.
+    ASSERT_EQ(Play(StartAndClick(0) + "459 move 497 361\n460 press mouse left\n"
+                                      "461 release mouse left\n",
+                   {"--frames", "520", "--shot", "230:" + game_.File("230.png"), "--shot",
+                    "510:" + game_.File("510.png")})
+                  .exit_code,
+              0);
+    platform::DecodedImage title, save;
+    ASSERT_TRUE(LoadShot("230.png", &title));
+    ASSERT_TRUE(LoadShot("510.png", &save));
+    // The caption in the middle of its band, x 80 to 560 and y 180 to 260.
+    const Ink caption = InkIn(title, 80, 180, 560, 260);
+    ASSERT_TRUE(caption.Found());
+    EXPECT_NEAR(caption.CentreX(), 319.5, 2);
+    EXPECT_NEAR(caption.CentreY(), 219.5, 3);
+    // The save screen's caption over the middle of its panel (x 90 to 550), and the back
+    // button's label inside its frame of the bar's.
+    const Ink save_caption = InkIn(save, 100, 50, 540, 105);
+    ASSERT_TRUE(save_caption.Found());
+    EXPECT_NEAR(save_caption.CentreX(), 319.5, 2);
+    ExpectLabelCentredIn(save, 464, 396, 56, 22, 6, "back");
+
+    // The configuration screen's font options, each 120 x 32.
+    ASSERT_EQ(Play("249 move 320 376\n250 press mouse left\n251 release mouse left\n",
+                   {"--frames", "320", "--shot", "310:" + game_.File("310.png")})
+                  .exit_code,
+              0);
+    platform::DecodedImage config;
+    ASSERT_TRUE(LoadShot("310.png", &config));
+    ExpectLabelCentredIn(config, 240, 340, 120, 32, 0, "gothic");
+    ExpectLabelCentredIn(config, 380, 340, 120, 32, 0, "mincho");
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ void Frame(Picture& p, int x0, int y0, int w, int h, Colour fill, Colour edge, i
             const int dx = x < 3 ? 3 - x : x >= w - 3 ? x - (w - 4) : 0;
             const int dy = y < 3 ? 3 - y : y >= h - 3 ? y - (h - 4) : 0;
             if (dx + dy > 3) continue;
-            const bool on_edge = x < border || y < border || x >= w - border || y >= h - border;
+            // The cut corner is edged too, so the border runs round it unbroken.
+            const bool on_edge = x < border || y < border || x >= w - border || y >= h - border ||
+                                 dx + dy > 3 - border;
             const Colour c = on_edge ? edge : fill;
             p.Set(x0 + x, y0 + y, Rgb(c.r, c.g, c.b, c.a));
         }

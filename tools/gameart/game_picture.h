@@ -25,7 +25,8 @@ struct Colour {
     int r, g, b, a;
 };
 
-// A filled rectangle with a border of `border` pixels and its corners cut off.
+// A filled rectangle with a border of `border` pixels and its corners cut off, the border
+// running along the cuts.
 void Frame(Picture& p, int x0, int y0, int w, int h, Colour fill, Colour edge, int border);
 
 // A seven-segment digit 0-9 in a 16 x 24 cell at (x0, y0). Segments a (top) to g (middle) are

@@ -16,9 +16,10 @@ Picture WindowButtons(std::vector<CutRecord>* cuts) {
         cuts->push_back({x, y, w, h, 0, 0});
     };
     const Colour gold = {250, 220, 120, 255};
-    // 0-2: a window button normal, under the mouse and pressed.
-    framed(0, 0, 56, 22, {20, 30, 60, 200}, {170, 170, 210, 255}, 1);
-    framed(60, 0, 56, 22, {50, 70, 140, 230}, gold, 1);
+    // 0-2: a window button normal, under the mouse and pressed; opaque, since the last one
+    // stands over the story panel's edge.
+    framed(0, 0, 56, 22, {20, 30, 60, 255}, {170, 170, 210, 255}, 1);
+    framed(60, 0, 56, 22, {50, 70, 140, 255}, gold, 1);
     framed(120, 0, 56, 22, {200, 170, 60, 255}, {60, 40, 10, 255}, 1);
     // 3-6: a save-slot row holding a save, the same under the mouse, an empty one and the same.
     framed(0, 30, 400, 40, {40, 60, 110, 230}, {180, 190, 230, 255}, 2);
