@@ -266,6 +266,58 @@ TEST_F(FastPathTest, RectanglesReadStraightFromTextureRowsMatchTheirTriangles) {
     }
 }
 
+TEST_F(FastPathTest, CopiesOverRowsOfTheirOwnDepthMatchTheirTriangles) {
+    // Opaque 1:1 copies whose rows all hold the copy's own depth are written row after row
+    // from texture rows stepped by the pitch, without reading depths. Rows of another depth
+    // (the background's band at 0.4), texel rows that wrap and modulated colours must give
+    // what the two triangles give, colours and depths.
+    struct Case {
+        float x, y, w, h, s, t, z;
+        D3DCOLOR color;
+        bool depth;
+    } cases[] = {
+        {-0.5f, -0.5f, 64, 29, 0, 0, 1.0f, 0xFFFFFFFF, true},      // rows at the far plane
+        {-0.5f, -0.5f, 64, 80, 0, 0, 1.0f, 0xFFFFFFFF, true},      // over the nearer band
+        {9.5f, 29.5f, 30, 20, 3, 5, 0.4f, 0xFFFFFFFF, true},       // the band's own depth
+        {9.5f, 59.5f, 30, 25, 7, 20, 1.0f, 0xFFFFFFFF, true},      // texel rows wrap
+        {200.5f, 99.5f, 50, 30, 1, 1, 1.0f, 0xC0408020, true},     // modulated
+        {100.5f, 20.5f, 60, 40, 2, 1, 0.5f, 0xFFFFFFFF, false},    // no depth test
+        {-10.5f, 400.5f, 40, 200, 12, 0, 1.0f, 0xFFFFFFFF, true},  // clipped at the edges
+    };
+    for (const Case& c : cases) {
+        Draw d{};
+        d.x = c.x;
+        d.y = c.y;
+        d.w = c.w;
+        d.h = c.h;
+        d.z = c.z;
+        d.tw = 64;
+        d.th = 32;
+        d.u0 = c.s / d.tw;
+        d.v0 = c.t / d.th;
+        d.u1 = (c.s + c.w) / d.tw;
+        d.v1 = (c.t + c.h) / d.th;
+        d.color = c.color;
+        d.format = D3DFMT_A8R8G8B8;
+        d.textured = true;
+        d.depth = c.depth;
+        d.address = D3DTADDRESS_WRAP;
+        QuadVertex q[4];
+        Corners(d, q);
+        std::vector<std::uint32_t> colours[2];
+        std::vector<std::uint16_t> depths[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            IDirect3DTexture8* t = DrawAsQuadOrTriangles(d, q, pass == 1);
+            colours[pass] = BackBuffer();
+            depths[pass] = DepthBuffer();
+            device_->SetTexture(0, nullptr);
+            t->Release();
+        }
+        EXPECT_EQ(colours[0], colours[1]) << Describe(d);
+        EXPECT_EQ(depths[0], depths[1]) << Describe(d);
+    }
+}
+
 TEST_F(FastPathTest, TrianglePairsMatchTheirTrianglesDrawnOneByOne) {
     // Quads that are no screen rectangle go through the triangle pair: depth slanted along
     // either axis or both, and turned quads. Where the two triangles meet on a row, the row is

@@ -88,7 +88,9 @@ TEST(SpanKernelTest, EverySettingMatchesThePerPixelModel) {
                     st.depthWrite = rng() % 4 != 0;
                     st.alphaFill = rng() % 2 ? 0xFF000000u : 0;
                     const bool uniform = rng() % 4 == 0;
-                    const int count = static_cast<int>(rng() % 50);
+                    // Up to three of the plain copy's 32-pixel groups, and the groups of eight
+                    // after them.
+                    const int count = static_cast<int>(rng() % 110);
                     Span in;
                     for (int i = 0; i < count; ++i) {
                         // Alpha 0 and 255 often: the edge cases of blending and the test.

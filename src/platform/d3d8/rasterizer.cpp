@@ -288,11 +288,42 @@ bool Rasterizer::DrawRect(const RasterState& state, const RasterVertex* q) {
     }
     const SoftwareSurface* tex = state.texture.surface;
     const int modulated = setup.flatColor != 0xFFFFFFFFu ? 1 : 0;
+    if (CopyRows(state, setup, top, bottom, left, count, column, modulated)) return true;
     for (int y = top; y < bottom; ++y) {
         const std::uint8_t* row =
             tex->Row(WrapTexel(setup.TexV(left, y), setup.th, state.texture.addressV));
         WriteRow(state, setup, y, left, count, reinterpret_cast<const std::uint32_t*>(row) + column,
                  modulated);
+    }
+    return true;
+}
+
+bool Rasterizer::CopyRows(const RasterState& state, const SpanSetup& s, int top, int bottom,
+                          int left, int count, int column, int modulated) {
+    // The common full-screen copy: when no row needs its depths read or written and the texel
+    // rows follow one another, each row is one writer call on pointers stepped by the pitches.
+    if (s.useDepth) {
+        if (!s.constDepth || s.out.depth != DepthKind::kLessEqual) return false;
+        const std::uint16_t* floors = state.depth->DepthFloors();
+        const std::uint16_t* ceilings = state.depth->DepthCeilings();
+        for (int y = top; y < bottom; ++y) {
+            if (floors[y] != s.depthValue || ceilings[y] != s.depthValue) return false;
+        }
+    }
+    const SoftwareSurface* tex = state.texture.surface;
+    const int first = WrapTexel(s.TexV(left, top), s.th, state.texture.addressV);
+    if (first + (bottom - top) > s.th) return false;
+    for (int y = top + 1; y < bottom; ++y) {
+        if (s.TexV(left, y) != first + (y - top)) return false;
+    }
+    const SpanWriter write = s.useDepth ? s.writeNoDepth[modulated] : s.writeOut[modulated];
+    const OutputState& out = s.useDepth ? s.noDepth : s.out;
+    const std::uint8_t* src = tex->Row(first) + static_cast<std::size_t>(column) * 4;
+    std::uint8_t* dest = state.target->Row(top) + static_cast<std::size_t>(left) * 4;
+    const int srcPitch = tex->Pitch(), destPitch = state.target->Pitch();
+    for (int y = top; y < bottom; ++y, src += srcPitch, dest += destPitch) {
+        write(out, reinterpret_cast<const std::uint32_t*>(src), count,
+              reinterpret_cast<std::uint32_t*>(dest), nullptr, z_.get());
     }
     return true;
 }
