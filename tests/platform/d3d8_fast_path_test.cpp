@@ -270,7 +270,8 @@ TEST_F(FastPathTest, CopiesOverRowsOfTheirOwnDepthMatchTheirTriangles) {
     // Opaque 1:1 copies whose rows all hold the copy's own depth are written row after row
     // from texture rows stepped by the pitch, without reading depths. Rows of another depth
     // (the background's band at 0.4), texel rows that wrap and modulated colours must give
-    // what the two triangles give, colours and depths.
+    // what the two triangles give, colours and depths. What was found for one rectangle's
+    // texel rows must not be taken for another's.
     struct Case {
         float x, y, w, h, s, t, z;
         D3DCOLOR color;
@@ -279,7 +280,8 @@ TEST_F(FastPathTest, CopiesOverRowsOfTheirOwnDepthMatchTheirTriangles) {
         {-0.5f, -0.5f, 64, 29, 0, 0, 1.0f, 0xFFFFFFFF, true},      // rows at the far plane
         {-0.5f, -0.5f, 64, 80, 0, 0, 1.0f, 0xFFFFFFFF, true},      // over the nearer band
         {9.5f, 29.5f, 30, 20, 3, 5, 0.4f, 0xFFFFFFFF, true},       // the band's own depth
-        {9.5f, 59.5f, 30, 25, 7, 20, 1.0f, 0xFFFFFFFF, true},      // texel rows wrap
+        {9.5f, 59.5f, 30, 10, 7, 20, 1.0f, 0xFFFFFFFF, true},      // the same rows, fewer,
+        {9.5f, 59.5f, 30, 25, 7, 20, 1.0f, 0xFFFFFFFF, true},      // then so many they wrap
         {200.5f, 99.5f, 50, 30, 1, 1, 1.0f, 0xC0408020, true},     // modulated
         {100.5f, 20.5f, 60, 40, 2, 1, 0.5f, 0xFFFFFFFF, false},    // no depth test
         {-10.5f, 400.5f, 40, 200, 12, 0, 1.0f, 0xFFFFFFFF, true},  // clipped at the edges

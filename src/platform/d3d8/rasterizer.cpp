@@ -306,16 +306,15 @@ bool Rasterizer::CopyRows(const RasterState& state, const SpanSetup& s, int top,
         if (!s.constDepth || s.out.depth != DepthKind::kLessEqual) return false;
         const std::uint16_t* floors = state.depth->DepthFloors();
         const std::uint16_t* ceilings = state.depth->DepthCeilings();
+        bool same = true;
         for (int y = top; y < bottom; ++y) {
-            if (floors[y] != s.depthValue || ceilings[y] != s.depthValue) return false;
+            same &= (floors[y] == s.depthValue) & (ceilings[y] == s.depthValue);
         }
+        if (!same) return false;
     }
     const SoftwareSurface* tex = state.texture.surface;
-    const int first = WrapTexel(s.TexV(left, top), s.th, state.texture.addressV);
-    if (first + (bottom - top) > s.th) return false;
-    for (int y = top + 1; y < bottom; ++y) {
-        if (s.TexV(left, y) != first + (y - top)) return false;
-    }
+    const int first = FirstOfFollowingTexelRows(state, s, top, bottom, left);
+    if (first < 0) return false;
     const SpanWriter write = s.useDepth ? s.writeNoDepth[modulated] : s.writeOut[modulated];
     const OutputState& out = s.useDepth ? s.noDepth : s.out;
     const std::uint8_t* src = tex->Row(first) + static_cast<std::size_t>(column) * 4;
@@ -326,6 +325,22 @@ bool Rasterizer::CopyRows(const RasterState& state, const SpanSetup& s, int top,
               reinterpret_cast<std::uint32_t*>(dest), nullptr, z_.get());
     }
     return true;
+}
+
+int Rasterizer::FirstOfFollowingTexelRows(const RasterState& state, const SpanSetup& s, int top,
+                                          int bottom, int left) {
+    // A layer drawn again over the same rows (each frame) asks the same question.
+    const TexelRowsMemo key{s.pv.base, s.pv.dx, s.pv.dy, s.th,
+                            left,      top,     bottom,  state.texture.addressV};
+    if (texelRows_.Matches(key)) return texelRows_.first;
+    texelRows_ = key;
+    const int first = WrapTexel(s.TexV(left, top), s.th, state.texture.addressV);
+    if (first + (bottom - top) > s.th) return -1;
+    for (int y = top + 1; y < bottom; ++y) {
+        if (s.TexV(left, y) != first + (y - top)) return -1;
+    }
+    texelRows_.first = first;
+    return first;
 }
 
 void Rasterizer::Prepare(const RasterState& state, const RasterVertex* const* v, const double* px,

@@ -164,6 +164,20 @@ class Rasterizer {
         float z0 = 0, dz = 0;
         int count = 0;
     } rampInScratch_;
+    // CopyRows' last finding of whether a rectangle's texel rows follow one another from
+    // first (-1: they do not), kept for the same rows read through the same v plane.
+    struct TexelRowsMemo {
+        double base = 0, dx = 0, dy = 0;
+        int th = 0, left = 0, top = 0, bottom = 0;
+        D3DTEXTUREADDRESS address = D3DTADDRESS_WRAP;
+        int first = -1;
+        bool Matches(const TexelRowsMemo& o) const {
+            return base == o.base && dx == o.dx && dy == o.dy && th == o.th && left == o.left &&
+                   top == o.top && bottom == o.bottom && address == o.address;
+        }
+    } texelRows_;
+    int FirstOfFollowingTexelRows(const RasterState& state, const SpanSetup& setup, int top,
+                                  int bottom, int left);
 };
 
 }  // namespace platform::d3d8
