@@ -187,6 +187,45 @@ class FastPathTest : public DeviceTest {
         return t;
     }
 
+    // A rectangle over a 64x32 A8R8G8B8 texture, its texels mapped 1:1 from texel (s, t).
+    static Draw OnTexelRows(float x, float y, float w, float h, float s, float t, D3DCOLOR color) {
+        Draw d{};
+        d.x = x;
+        d.y = y;
+        d.w = w;
+        d.h = h;
+        d.z = 0.5f;
+        d.tw = 64;
+        d.th = 32;
+        d.u0 = s / d.tw;
+        d.v0 = t / d.th;
+        d.u1 = (s + w) / d.tw;
+        d.v1 = (t + h) / d.th;
+        d.color = color;
+        d.format = D3DFMT_A8R8G8B8;
+        d.textured = true;
+        d.address = D3DTADDRESS_WRAP;
+        return d;
+    }
+
+    // Draws d as one quad and as its two triangles: both must leave the same back buffer, and
+    // the same depth buffer when depths is set.
+    void ExpectQuadMatchesTriangles(const Draw& d, bool depths) {
+        QuadVertex q[4];
+        Corners(d, q);
+        std::vector<std::uint32_t> colours[2];
+        std::vector<std::uint16_t> zs[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            IDirect3DTexture8* t = DrawAsQuadOrTriangles(d, q, pass == 1);
+            colours[pass] = BackBuffer();
+            if (depths) zs[pass] = DepthBuffer();
+            device_->SetTexture(0, nullptr);
+            t->Release();
+        }
+        EXPECT_EQ(colours[0], colours[1]) << Describe(d);
+        EXPECT_EQ(zs[0], zs[1]) << Describe(d);
+    }
+
     // The D16 depth buffer, row after row.
     std::vector<std::uint16_t> DepthBuffer() {
         IDirect3DSurface8* s = nullptr;
@@ -234,35 +273,12 @@ TEST_F(FastPathTest, RectanglesReadStraightFromTextureRowsMatchTheirTriangles) {
         {5.0f, 5.0f, 20, 10, 4, 1, 0x7F20C0FF, true, true, true, D3DTADDRESS_WRAP},
     };
     for (const Case& c : cases) {
-        Draw d{};
-        d.x = c.x;
-        d.y = c.y;
-        d.w = c.w;
-        d.h = c.h;
-        d.z = 0.5f;
-        d.tw = 64;
-        d.th = 32;
-        d.u0 = c.s / d.tw;
-        d.v0 = c.t / d.th;
-        d.u1 = (c.s + c.w) / d.tw;
-        d.v1 = (c.t + c.h) / d.th;
-        d.color = c.color;
-        d.format = D3DFMT_A8R8G8B8;
-        d.textured = true;
+        Draw d = OnTexelRows(c.x, c.y, c.w, c.h, c.s, c.t, c.color);
         d.blend = c.blend;
         d.alphaTest = c.alphaTest;
         d.depth = c.depth;
         d.address = c.address;
-        QuadVertex q[4];
-        Corners(d, q);
-        std::vector<std::uint32_t> results[2];
-        for (int pass = 0; pass < 2; ++pass) {
-            IDirect3DTexture8* t = DrawAsQuadOrTriangles(d, q, pass == 1);
-            results[pass] = BackBuffer();
-            device_->SetTexture(0, nullptr);
-            t->Release();
-        }
-        EXPECT_EQ(results[0], results[1]) << Describe(d);
+        ExpectQuadMatchesTriangles(d, false);
     }
 }
 
@@ -287,36 +303,10 @@ TEST_F(FastPathTest, CopiesOverRowsOfTheirOwnDepthMatchTheirTriangles) {
         {-10.5f, 400.5f, 40, 200, 12, 0, 1.0f, 0xFFFFFFFF, true},  // clipped at the edges
     };
     for (const Case& c : cases) {
-        Draw d{};
-        d.x = c.x;
-        d.y = c.y;
-        d.w = c.w;
-        d.h = c.h;
+        Draw d = OnTexelRows(c.x, c.y, c.w, c.h, c.s, c.t, c.color);
         d.z = c.z;
-        d.tw = 64;
-        d.th = 32;
-        d.u0 = c.s / d.tw;
-        d.v0 = c.t / d.th;
-        d.u1 = (c.s + c.w) / d.tw;
-        d.v1 = (c.t + c.h) / d.th;
-        d.color = c.color;
-        d.format = D3DFMT_A8R8G8B8;
-        d.textured = true;
         d.depth = c.depth;
-        d.address = D3DTADDRESS_WRAP;
-        QuadVertex q[4];
-        Corners(d, q);
-        std::vector<std::uint32_t> colours[2];
-        std::vector<std::uint16_t> depths[2];
-        for (int pass = 0; pass < 2; ++pass) {
-            IDirect3DTexture8* t = DrawAsQuadOrTriangles(d, q, pass == 1);
-            colours[pass] = BackBuffer();
-            depths[pass] = DepthBuffer();
-            device_->SetTexture(0, nullptr);
-            t->Release();
-        }
-        EXPECT_EQ(colours[0], colours[1]) << Describe(d);
-        EXPECT_EQ(depths[0], depths[1]) << Describe(d);
+        ExpectQuadMatchesTriangles(d, true);
     }
 }
 
