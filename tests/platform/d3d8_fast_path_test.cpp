@@ -188,15 +188,16 @@ class FastPathTest : public DeviceTest {
     }
 
     // A rectangle over a 64x32 A8R8G8B8 texture, its texels mapped 1:1 from texel (s, t).
-    static Draw OnTexelRows(float x, float y, float w, float h, float s, float t, D3DCOLOR color) {
+    static Draw OnTexelRows(float x, float y, float w, float h, float s, float t, D3DCOLOR color,
+                            UINT tw = 64, UINT th = 32) {
         Draw d{};
         d.x = x;
         d.y = y;
         d.w = w;
         d.h = h;
         d.z = 0.5f;
-        d.tw = 64;
-        d.th = 32;
+        d.tw = tw;
+        d.th = th;
         d.u0 = s / d.tw;
         d.v0 = t / d.th;
         d.u1 = (s + w) / d.tw;
@@ -305,6 +306,18 @@ TEST_F(FastPathTest, CopiesOverRowsOfTheirOwnDepthMatchTheirTriangles) {
     for (const Case& c : cases) {
         Draw d = OnTexelRows(c.x, c.y, c.w, c.h, c.s, c.t, c.color);
         d.z = c.z;
+        d.depth = c.depth;
+        ExpectQuadMatchesTriangles(d, true);
+    }
+    // Whole rows of a picture as wide as the screen touch in both surfaces and are written as
+    // one span: at the far plane, without a depth test, and with texel rows that wrap.
+    const struct {
+        float h, t;
+        bool depth;
+    } wholeRows[] = {{30, 3, true}, {60, 3, false}, {60, 10, false}};
+    for (const auto& c : wholeRows) {
+        Draw d = OnTexelRows(0, 0, 640, c.h, 0, c.t, 0xFFFFFFFF, 640, 64);
+        d.z = 1.0f;
         d.depth = c.depth;
         ExpectQuadMatchesTriangles(d, true);
     }

@@ -320,8 +320,14 @@ bool Rasterizer::CopyRows(const RasterState& state, const SpanSetup& s, int top,
     const std::uint8_t* src = tex->Row(first) + static_cast<std::size_t>(column) * 4;
     std::uint8_t* dest = state.target->Row(top) + static_cast<std::size_t>(left) * 4;
     const int srcPitch = tex->Pitch(), destPitch = state.target->Pitch();
-    for (int y = top; y < bottom; ++y, src += srcPitch, dest += destPitch) {
-        write(out, reinterpret_cast<const std::uint32_t*>(src), count,
+    int rows = bottom - top, length = count;
+    // Rows that touch in both surfaces (whole rows without padding) are one span.
+    if (srcPitch == count * 4 && destPitch == count * 4) {
+        length = count * rows;
+        rows = 1;
+    }
+    for (int y = 0; y < rows; ++y, src += srcPitch, dest += destPitch) {
+        write(out, reinterpret_cast<const std::uint32_t*>(src), length,
               reinterpret_cast<std::uint32_t*>(dest), nullptr, z_.get());
     }
     return true;
