@@ -280,15 +280,18 @@ bool Rasterizer::DrawRect(const RasterState& state, const RasterVertex* q) {
     SpanSetup setup;
     Prepare(state, v, px, py, (px[1] - px[0]) * (py[2] - py[0]), q[0], &setup);
     const int count = right - left;
-    FillScratch(setup, count);
     const int column = DirectColumn(state, setup, top, left, count);
+    const int modulated = setup.flatColor != 0xFFFFFFFFu ? 1 : 0;
+    // A copy that reads no depths needs no scratch row.
+    if (column >= 0 && CopyRows(state, setup, top, bottom, left, count, column, modulated)) {
+        return true;
+    }
+    FillScratch(setup, count);
     if (column < 0) {
         for (int y = top; y < bottom; ++y) ShadeSpan(state, setup, y, left, count);
         return true;
     }
     const SoftwareSurface* tex = state.texture.surface;
-    const int modulated = setup.flatColor != 0xFFFFFFFFu ? 1 : 0;
-    if (CopyRows(state, setup, top, bottom, left, count, column, modulated)) return true;
     for (int y = top; y < bottom; ++y) {
         const std::uint8_t* row =
             tex->Row(WrapTexel(setup.TexV(left, y), setup.th, state.texture.addressV));
@@ -306,11 +309,10 @@ bool Rasterizer::CopyRows(const RasterState& state, const SpanSetup& s, int top,
         if (!s.constDepth || s.out.depth != DepthKind::kLessEqual) return false;
         const std::uint16_t* floors = state.depth->DepthFloors();
         const std::uint16_t* ceilings = state.depth->DepthCeilings();
-        bool same = true;
-        for (int y = top; y < bottom; ++y) {
-            same &= (floors[y] == s.depthValue) & (ceilings[y] == s.depthValue);
-        }
-        if (!same) return false;
+        unsigned differ = 0;
+        for (int y = top; y < bottom; ++y)
+            differ |= (floors[y] ^ s.depthValue) | (ceilings[y] ^ s.depthValue);
+        if (differ) return false;
     }
     const SoftwareSurface* tex = state.texture.surface;
     const int first = FirstOfFollowingTexelRows(state, s, top, bottom, left);
@@ -716,7 +718,7 @@ bool Rasterizer::SetUpTriangle(const RasterState& state, const RasterVertex* in,
 void Rasterizer::FillScratch(const SpanSetup& s, int count) {
     if (s.uniform) src_[0] = s.flatColor;
     if (s.useDepth && s.constDepth) {
-        std::fill(z_.get(), z_.get() + count, s.depthValue);
+        FillSpan(z_.get(), static_cast<std::size_t>(count), s.depthValue);
         rampInScratch_.count = 0;
     }
 }
