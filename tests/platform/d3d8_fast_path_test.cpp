@@ -187,7 +187,8 @@ class FastPathTest : public DeviceTest {
         return t;
     }
 
-    // A rectangle over a 64x32 A8R8G8B8 texture, its texels mapped 1:1 from texel (s, t).
+    // A rectangle over an A8R8G8B8 texture (64x32 unless given), its texels mapped 1:1 from
+    // texel (s, t).
     static Draw OnTexelRows(float x, float y, float w, float h, float s, float t, D3DCOLOR color,
                             UINT tw = 64, UINT th = 32) {
         Draw d{};
