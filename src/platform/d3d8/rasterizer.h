@@ -144,12 +144,12 @@ class Rasterizer {
     // WriteRow's depth-ramp case.
     void WriteRampRow(const RasterState& state, const SpanSetup& setup, int y, int x0, int count,
                       const std::uint32_t* colors, const DepthRamp& ramp);
-    // The output half of ShadeSpan: count colours (modulated: still to be multiplied by the
-    // flat colour) onto row y from x0, with the depth test.
     // DrawRect's rows read straight from texture rows one after another, drawn without a
     // depth read or write; false (nothing drawn) when they are not.
     bool CopyRows(const RasterState& state, const SpanSetup& setup, int top, int bottom, int left,
                   int count, int column, int modulated);
+    // The output half of ShadeSpan: count colours (modulated: still to be multiplied by the
+    // flat colour) onto row y from x0, with the depth test.
     void WriteRow(const RasterState& state, const SpanSetup& setup, int y, int x0, int count,
                   const std::uint32_t* colors, int modulated);
     // For a rectangle whose every row reads one texture row straight (no copy): the texel
